@@ -1,0 +1,62 @@
+#pragma once
+#include "AdAChar.h"
+
+namespace Acad {
+// Values are stable: drawing files and callers compare them. Append only.
+enum ErrorStatus {
+  eOk = 0,
+  eNotImplementedYet = 1,
+  eNotApplicable = 2,
+  eInvalidInput = 3,
+  eAmbiguousInput = 4,
+  eOutOfMemory = 5,
+  eBufferTooSmall = 6,
+  eInvalidOpenState = 7,
+  eEntityInUse = 8,
+  eNullEntityPointer = 9,
+  eNullObjectPointer = 10,
+  eInvalidIndex = 11,
+  eKeyNotFound = 12,
+  eDuplicateKey = 13,
+  eInvalidKey = 14,
+  eNullHandle = 15,
+  eNullObjectId = 16,
+  eNotThatKindOfClass = 17,
+  eWrongDatabase = 18,
+  eNoDatabase = 19,
+  eWasErased = 20,
+  eWasOpenedForRead = 21,
+  eWasOpenedForWrite = 22,
+  eWasOpenedForNotify = 23,
+  eWasNotOpenedForWrite = 24,
+  eNotOpenForRead = 25,
+  eNotOpenForWrite = 26,
+  eAtMaxReaders = 27,
+  eHadMultipleReaders = 28,
+  eOnLockedLayer = 29,
+  eUnknownHandle = 30,
+  eDuplicateRecordName = 31,
+  eInvalidSymbolTableName = 32,
+  eAlreadyInDb = 33,
+  eNotInDatabase = 34,
+  eRegappIdNotFound = 35,
+  eXdataSizeExceeded = 36,
+  eBadDxfSequence = 37,
+  eInvalidDxfCode = 38,
+  eFileNotFound = 39,
+  eFileAccessErr = 40,
+  eFilerError = 41,
+  eDwgNeedsRecovery = 42,
+  eInvalidResBuf = 43,
+  eIllegalReplacement = 44,
+  eSelfReference = 45,
+  eCannotBeErasedByCaller = 46,
+  eWrongObjectType = 47,
+  eNotInGroup = 48,
+  eLockViolation = 49,
+  eEndOfFile = 50,
+};
+}  // namespace Acad
+
+// The status name as the host prints it ("eInvalidInput"); unknown values give "Unknown".
+const ACHAR* acadErrorStatusText(Acad::ErrorStatus status);

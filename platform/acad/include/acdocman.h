@@ -1,0 +1,53 @@
+#pragma once
+#include "AdAChar.h"
+#include "acadstrc.h"
+#include "rxobject.h"
+
+class AcDbDatabase;
+class AcApDocumentIterator;
+
+// An open drawing of the host.
+class AcApDocument : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcApDocument);
+  virtual AcDbDatabase* database() const = 0;
+  // Full path in Windows form, or the drawing's name when it was never saved ("Drawing1.dwg").
+  virtual const ACHAR* fileName() const = 0;
+  virtual const ACHAR* docTitle() const = 0;
+  virtual bool isReadOnly() const = 0;
+};
+
+class AcApDocManagerReactor : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcApDocManagerReactor);
+  virtual void documentCreated(AcApDocument*) {}
+  virtual void documentToBeDestroyed(AcApDocument*) {}
+  virtual void documentBecameCurrent(AcApDocument*) {}
+  virtual void documentToBeActivated(AcApDocument*) {}
+  virtual void documentActivated(AcApDocument*) {}
+};
+
+class AcApDocManager : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcApDocManager);
+  virtual AcApDocument* curDocument() const = 0;
+  virtual AcApDocument* mdiActiveDocument() const = 0;
+  virtual int documentCount() const = 0;
+  virtual void addReactor(AcApDocManagerReactor* reactor) = 0;
+  virtual void removeReactor(AcApDocManagerReactor* reactor) = 0;
+  // The caller deletes the iterator.
+  virtual AcApDocumentIterator* newAcApDocumentIterator() = 0;
+  virtual Acad::ErrorStatus setCurDocument(AcApDocument* doc) = 0;
+};
+
+class AcApDocumentIterator {
+ public:
+  virtual ~AcApDocumentIterator() = default;
+  virtual bool done() const = 0;
+  virtual void step() = 0;
+  virtual AcApDocument* document() = 0;
+};
+
+AcApDocManager* acDocManagerPtr();
+#define acDocManager (acDocManagerPtr())
+#define curDoc() (acDocManager->curDocument())

@@ -1,0 +1,63 @@
+#pragma once
+#include "AdAChar.h"
+#include "accmd.h"
+#include "adsdef.h"
+#include "acutads.h"
+#include "rxobject.h"
+
+class CMDIFrameWnd;
+
+class AcRxEventReactor : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcRxEventReactor);
+};
+
+class AcEditorReactor : public AcRxEventReactor {
+ public:
+  ACRX_DECLARE_MEMBERS(AcEditorReactor);
+  virtual void unknownCommand(const ACHAR* /*cmdStr*/) {}
+  virtual void commandWillStart(const ACHAR* /*cmdStr*/) {}
+  virtual void commandEnded(const ACHAR* /*cmdStr*/) {}
+  virtual void commandCancelled(const ACHAR* /*cmdStr*/) {}
+  virtual void commandFailed(const ACHAR* /*cmdStr*/) {}
+};
+
+class AcRxEvent : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcRxEvent);
+  virtual void addReactor(AcRxEventReactor* reactor) = 0;
+  virtual void removeReactor(AcRxEventReactor* reactor) = 0;
+};
+
+// The host's editor, found in the system registry under "AcEditor".
+class AcEditor : public AcRxEvent {
+ public:
+  ACRX_DECLARE_MEMBERS(AcEditor);
+};
+#define acedEditor (AcEditor::cast(acrxSysRegistry()->at(ACRX_EDITOR)))
+
+// System variables: RTNORM, or RTERROR for an unknown name, a value of the
+// wrong type or out of range, or a read-only variable.
+int acedGetVar(const ACHAR* name, resbuf* result);
+int acedSetVar(const ACHAR* name, const resbuf* value);
+
+// Command-line input. Each returns RTNORM, RTNONE (empty answer where allowed),
+// RTKWORD (a keyword; acedGetInput gives it), RTCAN (Esc or input ended).
+int acedInitGet(int flags, const ACHAR* keywords);
+int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result, size_t bufferLength);
+int acedGetInt(const ACHAR* prompt, int* result);
+int acedGetReal(const ACHAR* prompt, ads_real* result);
+int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufferLength);
+int acedGetInput(ACHAR* result, size_t bufferLength);
+// acedInitGet flags
+#define RSG_NONULL 0x0001
+#define RSG_NOZERO 0x0002
+#define RSG_NONEG 0x0004
+
+// A full regeneration of the drawing.
+int ads_regen();
+// Evaluates an expression when the command line is next idle.
+int ads_queueexpr(const ACHAR* expression);
+#define acedQueueExpr ads_queueexpr
+// The host's main window, the parent of dialogs and message boxes.
+CMDIFrameWnd* acedGetAcadFrame();

@@ -1,0 +1,16 @@
+#pragma once
+// Everything a module of the host usually includes.
+#include "AcString.h"
+#include "acadstrc.h"
+#include "accmd.h"
+#include "acdb.h"
+#include "acdocman.h"
+#include "aced.h"
+#include "acrxEntryPoint.h"
+#include "acutads.h"
+#include "dbapserv.h"
+#include "dbdict.h"
+#include "dbents.h"
+#include "dbmain.h"
+#include "dbsymtb.h"
+#include "rxregsvc.h"

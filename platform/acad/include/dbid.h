@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+
+#include "acarray.h"
+#include "dbhandle.h"
+
+class AcDbDatabase;
+class AcDbStub;
+class AcRxClass;
+
+// Session-wide reference to a database object. Two ids are equal when they
+// name the same object; an id outlives its object and its database safely.
+class AcDbObjectId {
+ public:
+  AcDbObjectId() = default;
+  static const AcDbObjectId kNull;
+
+  bool isNull() const { return mStub == nullptr; }
+  void setNull() { mStub = nullptr; }
+  // Not null, and its database is still open.
+  bool isValid() const;
+  bool isErased() const;
+  AcDbHandle handle() const;
+  AcDbDatabase* database() const;
+  // Class of the object, or nullptr when the id does not resolve to one.
+  AcRxClass* objectClass() const;
+
+  friend bool operator==(const AcDbObjectId&, const AcDbObjectId&) = default;
+  friend bool operator<(const AcDbObjectId& a, const AcDbObjectId& b) {
+    return std::less<const AcDbStub*>()(a.mStub, b.mStub);
+  }
+
+  // Platform-internal.
+  explicit AcDbObjectId(AcDbStub* stub) : mStub(stub) {}
+  AcDbStub* stub() const { return mStub; }
+
+ private:
+  AcDbStub* mStub = nullptr;
+};
+
+template <>
+struct std::hash<AcDbObjectId> {
+  size_t operator()(const AcDbObjectId& id) const noexcept { return std::hash<const void*>()(id.stub()); }
+};
+
+typedef AcArray<AcDbObjectId> AcDbObjectIdArray;

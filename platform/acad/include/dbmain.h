@@ -1,0 +1,133 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AcString.h"
+#include "acdb.h"
+#include "acadstrc.h"
+#include "adsdef.h"
+#include "dbfiler.h"
+#include "dbid.h"
+#include "gept3d.h"
+#include "rxobject.h"
+
+class AcDbDatabase;
+class AcDbDatabaseReactor;
+
+
+// Base of everything stored in a database. An object is reached only by
+// opening it: several readers or one writer at a time, closed on every path.
+class AcDbObject : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbObject);
+  AcDbObject();
+  ~AcDbObject() override;
+  AcDbObject(const AcDbObject&) = delete;
+  AcDbObject& operator=(const AcDbObject&) = delete;
+
+  AcDbObjectId objectId() const;
+  AcDbObjectId ownerId() const;
+  virtual Acad::ErrorStatus setOwnerId(AcDbObjectId owner);
+  AcDbDatabase* database() const;
+  void getAcDbHandle(AcDbHandle& handle) const;
+  AcDbHandle handle() const;
+
+  bool isReadEnabled() const;
+  bool isWriteEnabled() const;
+  bool isNotifyEnabled() const;
+  bool isErased() const;
+  bool isNewObject() const;
+
+  Acad::ErrorStatus upgradeOpen();
+  Acad::ErrorStatus downgradeOpen();
+  // Ends one open. An object never added to a database is deleted instead.
+  Acad::ErrorStatus close();
+  Acad::ErrorStatus erase(bool erasing = true);
+
+  Acad::ErrorStatus assertReadEnabled() const;
+  // Marks the object modified; the modification is announced when it is closed.
+  Acad::ErrorStatus assertWriteEnabled();
+
+  // Extended data: the chain of one application (or of all with nullptr),
+  // each group starting with its 1001 name. The caller frees it (acutRelRb).
+  virtual resbuf* xData(const ACHAR* regappName = nullptr) const;
+  // Replaces the data of each application named in the chain; an application
+  // with only its 1001 item is removed. Names must be registered (acdbRegApp).
+  virtual Acad::ErrorStatus setXData(const resbuf* xdata);
+
+  AcDbObjectId extensionDictionary() const;
+  const std::vector<AcDbObjectId>& persistentReactors() const;
+  void addPersistentReactor(AcDbObjectId id);
+
+  // DXF fields; the filer is positioned after the object's type line.
+  virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+  virtual Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+
+  // Platform-internal.
+  AcDbStub* stub() const { return mStub; }
+  void attachStub(AcDbStub* stub) { mStub = stub; }
+  void setExtensionDictionary(AcDbObjectId id);
+
+ private:
+  friend class AcDbDatabase;
+  friend struct AcDbOpenAccess;
+  AcDbStub* mStub = nullptr;
+  AcDbObjectId mOwner;
+  AcDbObjectId mXDictionary;
+  std::vector<AcDbObjectId> mReactors;
+  resbuf* mXData = nullptr;
+  bool mNewObject = true;
+};
+
+class AcDbEntity : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbEntity);
+  AcDbEntity();
+
+  AcDbObjectId layerId() const;
+  AcString layer() const;
+  Acad::ErrorStatus setLayer(const ACHAR* layerName);
+  Acad::ErrorStatus setLayer(AcDbObjectId layerId);
+  AcString linetype() const { return mLinetype; }
+  Acad::ErrorStatus setLinetype(const ACHAR* name);
+  Adesk::Int16 colorIndex() const { return mColorIndex; }
+  Acad::ErrorStatus setColorIndex(Adesk::Int16 index);
+  AcDbObjectId blockId() const { return ownerId(); }
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  // One line per property for LIST, after the common part the host prints.
+  virtual void list() const;
+
+ private:
+  AcDbObjectId mLayer;
+  AcString mLayerName;  // kept until the entity joins a database
+  AcString mLinetype = L"BYLAYER";
+  Adesk::Int16 mColorIndex = 256;  // ByLayer
+};
+
+// Opens an object in the given mode. Refusals: eNullObjectId, eNoDatabase (its
+// database is gone), eWasErased (unless openErased), eNotThatKindOfClass,
+// eWasOpenedForWrite (a writer holds it), eWasOpenedForRead (write asked
+// while readers hold it), eAtMaxReaders, eOnLockedLayer (write on a locked layer).
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased = false);
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased = false);
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                 const AcRxClass* cls);
+
+template <class T>
+Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+  AcDbObject* raw = nullptr;
+  Acad::ErrorStatus es = acdbOpenObject(raw, id, mode, openErased, T::desc());
+  obj = es == Acad::eOk ? static_cast<T*>(raw) : nullptr;
+  return es;
+}
+
+// Registers an application name for extended data. RTNORM when added or
+// already there, RTERROR for an invalid name or no working database.
+int acdbRegApp(const ACHAR* appName);
+
+#include "dbdatabase.h"

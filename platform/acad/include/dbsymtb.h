@@ -1,0 +1,200 @@
+#pragma once
+#include <vector>
+
+#include "dbmain.h"
+
+class AcDbSymbolTableRecord;
+class AcDbSymbolTableIterator;
+class AcDbBlockTableRecordIterator;
+
+// Symbol tables: records in insertion order, names unique without regard to case.
+class AcDbSymbolTable : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbSymbolTable);
+
+  Acad::ErrorStatus getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord = false) const;
+  template <class R>
+  Acad::ErrorStatus getAt(const ACHAR* name, R*& record, AcDb::OpenMode mode, bool openErased = false) const {
+    AcDbObjectId id;
+    Acad::ErrorStatus es = getAt(name, id, openErased);
+    record = nullptr;
+    return es == Acad::eOk ? acdbOpenObject(record, id, mode, openErased) : es;
+  }
+  bool has(const ACHAR* name) const;
+  bool has(AcDbObjectId id) const;
+  // Adds a new record (the table must be open for write); the record stays
+  // open for write and the caller closes it.
+  Acad::ErrorStatus add(AcDbSymbolTableRecord* record);
+  Acad::ErrorStatus add(AcDbObjectId& recordId, AcDbSymbolTableRecord* record);
+  Acad::ErrorStatus newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning = true,
+                                bool skipDeleted = true) const;
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+  // Platform-internal: record ids in order, for files and iteration.
+  const std::vector<AcDbObjectId>& recordIds() const { return mRecords; }
+  void appendRecordId(AcDbObjectId id) { mRecords.push_back(id); }
+
+ protected:
+  // Whether a record of this class may stand in this table.
+  virtual bool acceptsRecord(const AcDbSymbolTableRecord* record) const = 0;
+
+ private:
+  std::vector<AcDbObjectId> mRecords;
+};
+
+class AcDbSymbolTableIterator {
+ public:
+  void start(bool atBeginning = true, bool skipDeleted = true);
+  bool done() const;
+  void step(bool forward = true, bool skipDeleted = true);
+  Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
+  template <class R>
+  Acad::ErrorStatus getRecord(R*& record, AcDb::OpenMode mode, bool openErased = false) const {
+    AcDbObjectId id;
+    Acad::ErrorStatus es = getRecordId(id);
+    record = nullptr;
+    return es == Acad::eOk ? acdbOpenObject(record, id, mode, openErased) : es;
+  }
+
+ private:
+  friend class AcDbSymbolTable;
+  explicit AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids) : mIds(std::move(ids)) {}
+  void skip(bool forward, bool skipDeleted);
+  std::vector<AcDbObjectId> mIds;
+  int mPos = 0;
+};
+
+class AcDbSymbolTableRecord : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord);
+
+  Acad::ErrorStatus getName(AcString& name) const;
+  Acad::ErrorStatus getName(const ACHAR*& name) const;
+  const AcString& name() const { return mName; }
+  // Refuses an invalid symbol name or one another record of the table has.
+  Acad::ErrorStatus setName(const ACHAR* name);
+  Adesk::Int16 flags() const { return mFlags; }
+  void setFlags(Adesk::Int16 flags) { mFlags = flags; }
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+  // A symbol name: not empty, at most 255 characters, none of <>/\":;?*|,=`
+  // (and no leading or trailing space).
+  static bool isValidName(const ACHAR* name, bool allowAnonymousStar = false);
+
+ protected:
+  AcString mName;
+  Adesk::Int16 mFlags = 0;
+};
+
+class AcDbBlockTableRecord;
+class AcDbBlockTable : public AcDbSymbolTable {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbBlockTable);
+ protected:
+  bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
+};
+
+class AcDbLayerTable : public AcDbSymbolTable {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbLayerTable);
+ protected:
+  bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
+};
+
+class AcDbRegAppTable : public AcDbSymbolTable {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbRegAppTable);
+ protected:
+  bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
+};
+
+class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord);
+  ~AcDbBlockTableRecord() override;
+
+  // Adds a new entity (the record must be open for write); the entity stays
+  // open for write and the caller closes it.
+  Acad::ErrorStatus appendAcDbEntity(AcDbEntity* entity);
+  Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity);
+  Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& iterator, bool atBeginning = true,
+                                bool skipDeleted = true) const;
+
+  bool isLayout() const { return !mLayout.isNull(); }
+  AcDbObjectId getLayoutId() const { return mLayout; }
+  Acad::ErrorStatus setLayoutId(AcDbObjectId id);
+  bool isAnonymous() const;
+  AcGePoint3d origin() const { return mOrigin; }
+  Acad::ErrorStatus setOrigin(const AcGePoint3d& origin);
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+  // Platform-internal: entity ids in drawing order, and the handles of the
+  // block's BLOCK and ENDBLK records in files.
+  const std::vector<AcDbObjectId>& entityIds() const { return mEntities; }
+  void appendEntityId(AcDbObjectId id) { mEntities.push_back(id); }
+  AcDbHandle beginHandle, endHandle;
+  AcString description, pathName;
+  Adesk::Int16 blockFlags = 0;  // BLOCK group 70
+  Adesk::Int16 insertUnits = 0;
+  bool explodable = true, scalable = true;
+
+ private:
+  std::vector<AcDbObjectId> mEntities;
+  AcDbObjectId mLayout;
+  AcGePoint3d mOrigin;
+};
+
+class AcDbBlockTableRecordIterator {
+ public:
+  void start(bool atBeginning = true, bool skipDeleted = true);
+  bool done() const;
+  void step(bool forward = true, bool skipDeleted = true);
+  Acad::ErrorStatus getEntityId(AcDbObjectId& id) const;
+  Acad::ErrorStatus getEntity(AcDbEntity*& entity, AcDb::OpenMode mode, bool openErased = false) const;
+
+ private:
+  friend class AcDbBlockTableRecord;
+  explicit AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids) : mIds(std::move(ids)) {}
+  void skip(bool forward, bool skipDeleted);
+  std::vector<AcDbObjectId> mIds;
+  int mPos = 0;
+};
+
+class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbLayerTableRecord);
+  bool isLocked() const { return (mFlags & 4) != 0; }
+  void setIsLocked(bool locked);
+  bool isFrozen() const { return (mFlags & 1) != 0; }
+  void setIsFrozen(bool frozen);
+  bool isOff() const { return mColorIndex < 0; }
+  void setIsOff(bool off);
+  Adesk::Int16 colorIndex() const { return mColorIndex < 0 ? Adesk::Int16(-mColorIndex) : mColorIndex; }
+  void setColorIndex(Adesk::Int16 index);
+  AcString linetypeName() const { return mLinetype; }
+  void setLinetypeName(const ACHAR* name);
+  bool isPlottable() const { return mPlottable; }
+  void setIsPlottable(bool plottable);
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  Adesk::Int16 mColorIndex = 7;  // negative when off
+  AcString mLinetype = L"Continuous";
+  bool mPlottable = true;
+  Adesk::Int16 mLineWeight = -3;  // default
+};
+
+class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbRegAppTableRecord);
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+};

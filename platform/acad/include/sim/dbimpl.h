@@ -1,0 +1,62 @@
+#pragma once
+// Platform-internal view of a database: used by the acad library itself, the
+// drawing-file layer and tests. Module code never includes it.
+#include <any>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "dbmain.h"
+
+// What an object id points at. Stubs live until the process ends, so an id
+// kept after its object or database went away still resolves safely.
+class AcDbStub {
+ public:
+  AcDbDatabase* database = nullptr;  // null once the database is destroyed
+  AcDbHandle handle;
+  AcDbObject* object = nullptr;      // null while only reserved
+  int readers = 0;
+  bool writer = false;
+  bool notifying = false;
+  bool erased = false;
+  bool modified = false;  // assertWriteEnabled since the write open
+  int openCount() const { return readers + (writer ? 1 : 0); }
+};
+
+// One header variable: its DXF items in file order ($LUNITS -> 70 2).
+struct AcDbHeaderVar {
+  std::wstring name;  // with the leading '$', upper case
+  resbuf* items = nullptr;
+};
+
+struct AcDbDatabase::Impl {
+  explicit Impl(AcDbDatabase* self) : self(self) {}
+  ~Impl();
+
+  AcDbDatabase* self;
+  std::unordered_map<Adesk::UInt64, AcDbStub*> byHandle;
+  std::vector<AcDbStub*> stubs;  // in the order the ids were made
+  Adesk::UInt64 handseed = 1;
+  AcDbObjectId blockTable, layerTable, regAppTable, namedObjects, modelSpace, paperSpace, currentSpace,
+      clayer;
+  std::wstring fileName;  // Windows form; empty for a drawing never saved
+  std::vector<AcDbHeaderVar> header;
+  mutable std::vector<AcDbDatabaseReactor*> reactors;
+  // The drawing-file layer keeps here what it read but the database does not model.
+  std::any fileData;
+
+  // The object behind an id of this database without opening it (platform code only).
+  AcDbObject* peek(AcDbObjectId id) const;
+  // Adds an object under a given handle (files); fails when the handle is taken.
+  Acad::ErrorStatus addWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle handle);
+  // Header variables by name ("$LUNITS"), case-insensitive.
+  const resbuf* headerVar(const std::wstring& name) const;
+  // Takes ownership of items; keeps the variable's place when it exists.
+  void setHeaderVar(const std::wstring& name, resbuf* items);
+  void clearHeader();
+
+  // Announcements to database reactors.
+  void notifyAppended(const AcDbObject* obj) const;
+  void notifyModified(const AcDbObject* obj) const;
+  void notifyErased(const AcDbObject* obj, bool erased) const;
+};

@@ -1,0 +1,114 @@
+#pragma once
+// Host-side control of the CAD platform: what the hosting program (the
+// console) and tests use to drive and observe it. Module code never includes it.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AdAChar.h"
+#include "acadstrc.h"
+#include "adsdef.h"
+#include "dbid.h"
+
+class AcApDocument;
+class AcDbDatabase;
+class AcEdCommand;
+class CMDIFrameWnd;
+
+namespace sim::acad {
+
+// ---- command line -------------------------------------------------------
+// Everything the command line shows (acutPrintf, prompts and answers) goes
+// to the sink and is also recorded.
+void setCommandLineSink(std::function<void(const std::wstring&)> sink);
+const std::wstring& commandLineText();
+void clearCommandLineText();
+void commandLineWrite(const std::wstring& text);
+
+// The source of typed input for prompts: the next line, or nullopt when the
+// input ended (the prompt is then cancelled, as Esc).
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual std::optional<std::wstring> nextLine(const std::wstring& prompt) = 0;
+};
+void setInputSource(InputSource* source);
+// A fixed list of lines, for tests.
+class LinesInput : public InputSource {
+ public:
+  explicit LinesInput(std::vector<std::wstring> lines) : mLines(std::move(lines)) {}
+  std::optional<std::wstring> nextLine(const std::wstring& prompt) override;
+  size_t remaining() const { return mLines.size() - mNext; }
+
+ private:
+  std::vector<std::wstring> mLines;
+  size_t mNext = 0;
+};
+
+// ---- commands -----------------------------------------------------------
+enum class CommandOutcome { kEnded, kCancelled, kFailed, kUnknown };
+// Runs a command as typed (local or global name, "_" and "." prefixes):
+// prints "Command: NAME", sends the editor notifications around it. A command
+// is cancelled when a prompt of it was cancelled, failed when it called failCommand.
+CommandOutcome runCommand(const std::wstring& typed);
+// Called by a command to end it as failed; the message is shown on the command line.
+void failCommand(const std::wstring& message);
+bool commandActive();
+// The expressions queued with ads_queueexpr, oldest first; taking them empties the queue.
+std::vector<std::wstring> takeQueuedExpressions();
+
+// ---- documents ----------------------------------------------------------
+// Opens a document on a database (taking it) and makes it current.
+AcApDocument* createDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName);
+// Notifies, then destroys the document and its database; another document becomes current.
+void destroyDocument(AcApDocument* doc);
+void destroyAllDocuments();
+void setDocumentFileName(AcApDocument* doc, const std::wstring& fileName);
+// The next "DrawingN.dwg" name for a new drawing.
+std::wstring nextDrawingName();
+
+// ---- observation --------------------------------------------------------
+struct OpenObject {
+  AcDbHandle handle;
+  std::wstring className;
+  int readers;
+  bool writer;
+};
+// Objects currently open, in every database.
+std::vector<OpenObject> openObjects();
+int regenCount();
+
+// ---- configuration ------------------------------------------------------
+void setProgramName(const std::wstring& program);  // "acad" (default) or "acadlt"
+void removeEditor();                                 // the registry then has no "AcEditor"
+void restoreEditor();
+int editorReactorCount();
+int databaseReactorCount(const AcDbDatabase* db);
+int docManagerReactorCount();
+void setAcadFrame(CMDIFrameWnd* frame);
+
+// System variables. Each has a type (RTSHORT, RTREAL, RTSTR, RT3DPOINT,
+// RTLONG), a range for numbers, and lives either with the session or in the
+// working drawing's header.
+struct SysVarInfo {
+  std::wstring name;
+  int type;
+  bool readOnly;
+  bool inDrawing;  // kept in the drawing's header as $NAME
+  double minValue, maxValue;
+};
+std::vector<SysVarInfo> sysVars();
+const SysVarInfo* findSysVar(const std::wstring& name);
+// Sets a variable from its text form ("0", "2.5", "LAYER1"); an error message when refused.
+std::optional<std::wstring> setSysVarFromText(const std::wstring& name, const std::wstring& text);
+// The value as the host shows it.
+std::optional<std::wstring> sysVarText(const std::wstring& name);
+// Makes acedSetVar of a variable refuse, for tests of the error paths.
+void setSysVarRefused(const std::wstring& name, bool refused);
+
+// Everything back to the state of a newly started host (tests).
+void resetHost();
+
+}  // namespace sim::acad
