@@ -20,15 +20,19 @@ class CMDIFrameWnd;
 namespace sim::acad {
 
 // ---- command line -------------------------------------------------------
-// Everything the command line shows (acutPrintf, prompts and answers) goes
-// to the sink and is also recorded.
+// Everything the command line shows (acutPrintf text, prompts) goes to the
+// output sink; the answers typed at prompts go to the echo sink (a terminal
+// shows them already, a script transcript prints them). Both are recorded.
 void setCommandLineSink(std::function<void(const std::wstring&)> sink);
+void setEchoSink(std::function<void(const std::wstring&)> sink);
 const std::wstring& commandLineText();
 void clearCommandLineText();
 void commandLineWrite(const std::wstring& text);
+void commandLineEcho(const std::wstring& answer);
 
 // The source of typed input for prompts: the next line, or nullopt when the
-// input ended (the prompt is then cancelled, as Esc).
+// input ended or Esc was pressed (the prompt is then cancelled). The prompt
+// was already written to the command line; the answer is echoed by the caller.
 class InputSource {
  public:
   virtual ~InputSource() = default;
@@ -49,8 +53,9 @@ class LinesInput : public InputSource {
 
 // ---- commands -----------------------------------------------------------
 enum class CommandOutcome { kEnded, kCancelled, kFailed, kUnknown };
-// Runs a command as typed (local or global name, "_" and "." prefixes):
-// prints "Command: NAME", sends the editor notifications around it. A command
+// Runs a command as typed (local or global name, "_" and "." prefixes) and
+// sends the editor notifications around it; the caller shows "Command: NAME".
+// Unknown names give kUnknown (and the unknownCommand notification). A command
 // is cancelled when a prompt of it was cancelled, failed when it called failCommand.
 CommandOutcome runCommand(const std::wstring& typed);
 // Called by a command to end it as failed; the message is shown on the command line.
