@@ -7,6 +7,7 @@
 #include "acdb.h"
 #include "acadstrc.h"
 #include "adsdef.h"
+#include "acutads.h"
 #include "dbfiler.h"
 #include "dbid.h"
 #include "gept3d.h"
@@ -99,6 +100,11 @@ class AcDbEntity : public AcDbObject {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
   // One line per property for LIST, after the common part the host prints.
   virtual void list() const;
+
+  // Platform-internal (files, block records): set without checks or
+  // announcements; a name with a null id is resolved when the entity joins a database.
+  void setLayerDirect(AcDbObjectId layerId, const AcString& layerName = AcString());
+  const AcString& pendingLayerName() const { return mLayerName; }
 
  private:
   AcDbObjectId mLayer;

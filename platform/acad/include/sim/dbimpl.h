@@ -19,7 +19,9 @@ class AcDbStub {
   bool writer = false;
   bool notifying = false;
   bool erased = false;
-  bool modified = false;  // assertWriteEnabled since the write open
+  bool modified = false;      // assertWriteEnabled since the write open
+  bool erasedAtOpen = false;  // to tell an erase from a modification at close
+  bool appended = false;      // added while open; announced as appended at close
   int openCount() const { return readers + (writer ? 1 : 0); }
 };
 
@@ -40,6 +42,7 @@ struct AcDbDatabase::Impl {
   AcDbObjectId blockTable, layerTable, regAppTable, namedObjects, modelSpace, paperSpace, currentSpace,
       clayer;
   std::wstring fileName;  // Windows form; empty for a drawing never saved
+  bool modifiedSinceSave = false;  // set by every announced change, cleared by the host on save
   std::vector<AcDbHeaderVar> header;
   mutable std::vector<AcDbDatabaseReactor*> reactors;
   // The drawing-file layer keeps here what it read but the database does not model.
@@ -54,6 +57,9 @@ struct AcDbDatabase::Impl {
   // Takes ownership of items; keeps the variable's place when it exists.
   void setHeaderVar(const std::wstring& name, resbuf* items);
   void clearHeader();
+
+  // A new stub of this database (handle given, object not yet known).
+  AcDbStub* newStub(AcDbHandle handle);
 
   // Announcements to database reactors.
   void notifyAppended(const AcDbObject* obj) const;

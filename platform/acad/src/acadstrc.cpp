@@ -1,0 +1,62 @@
+#include "acadstrc.h"
+
+const ACHAR* acadErrorStatusText(Acad::ErrorStatus status) {
+  switch (status) {
+#define CB_STATUS(name) \
+  case Acad::name:      \
+    return L## #name;
+    CB_STATUS(eOk)
+    CB_STATUS(eNotImplementedYet)
+    CB_STATUS(eNotApplicable)
+    CB_STATUS(eInvalidInput)
+    CB_STATUS(eAmbiguousInput)
+    CB_STATUS(eOutOfMemory)
+    CB_STATUS(eBufferTooSmall)
+    CB_STATUS(eInvalidOpenState)
+    CB_STATUS(eEntityInUse)
+    CB_STATUS(eNullEntityPointer)
+    CB_STATUS(eNullObjectPointer)
+    CB_STATUS(eInvalidIndex)
+    CB_STATUS(eKeyNotFound)
+    CB_STATUS(eDuplicateKey)
+    CB_STATUS(eInvalidKey)
+    CB_STATUS(eNullHandle)
+    CB_STATUS(eNullObjectId)
+    CB_STATUS(eNotThatKindOfClass)
+    CB_STATUS(eWrongDatabase)
+    CB_STATUS(eNoDatabase)
+    CB_STATUS(eWasErased)
+    CB_STATUS(eWasOpenedForRead)
+    CB_STATUS(eWasOpenedForWrite)
+    CB_STATUS(eWasOpenedForNotify)
+    CB_STATUS(eWasNotOpenedForWrite)
+    CB_STATUS(eNotOpenForRead)
+    CB_STATUS(eNotOpenForWrite)
+    CB_STATUS(eAtMaxReaders)
+    CB_STATUS(eHadMultipleReaders)
+    CB_STATUS(eOnLockedLayer)
+    CB_STATUS(eUnknownHandle)
+    CB_STATUS(eDuplicateRecordName)
+    CB_STATUS(eInvalidSymbolTableName)
+    CB_STATUS(eAlreadyInDb)
+    CB_STATUS(eNotInDatabase)
+    CB_STATUS(eRegappIdNotFound)
+    CB_STATUS(eXdataSizeExceeded)
+    CB_STATUS(eBadDxfSequence)
+    CB_STATUS(eInvalidDxfCode)
+    CB_STATUS(eFileNotFound)
+    CB_STATUS(eFileAccessErr)
+    CB_STATUS(eFilerError)
+    CB_STATUS(eDwgNeedsRecovery)
+    CB_STATUS(eInvalidResBuf)
+    CB_STATUS(eIllegalReplacement)
+    CB_STATUS(eSelfReference)
+    CB_STATUS(eCannotBeErasedByCaller)
+    CB_STATUS(eWrongObjectType)
+    CB_STATUS(eNotInGroup)
+    CB_STATUS(eLockViolation)
+    CB_STATUS(eEndOfFile)
+#undef CB_STATUS
+  }
+  return L"Unknown";
+}

@@ -1,0 +1,238 @@
+// The database: objects by handle, the standard tables, header variables.
+#include <algorithm>
+#include <cwctype>
+#include <deque>
+
+#include "dbdict.h"
+#include "dbsymtb.h"
+#include "sim/dbimpl.h"
+
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabaseReactor, AcRxObject)
+
+namespace {
+// Stubs outlive their databases so that stale ids fail cleanly instead of dangling.
+std::deque<AcDbStub>& stubArena() {
+  static std::deque<AcDbStub> arena;
+  return arena;
+}
+
+bool sameNoCase(const std::wstring& a, const std::wstring& b) { return AcString(a).compareNoCase(b.c_str()) == 0; }
+
+// Adds a new object owned by owner and closes it.
+template <class T>
+AcDbObjectId addClosed(AcDbDatabase* db, T* obj, AcDbObjectId owner) {
+  AcDbObjectId id;
+  obj->setOwnerId(owner);
+  db->addAcDbObject(id, obj);
+  id.stub()->appended = false;  // part of the new drawing, not an event
+  obj->close();
+  return id;
+}
+}  // namespace
+
+AcDbStub* AcDbDatabase::Impl::newStub(AcDbHandle handle) {
+  AcDbStub& stub = stubArena().emplace_back();
+  stub.database = self;
+  stub.handle = handle;
+  byHandle[handle.value()] = &stub;
+  stubs.push_back(&stub);
+  if (handle.value() >= handseed) handseed = handle.value() + 1;
+  return &stub;
+}
+
+AcDbDatabase::Impl::~Impl() {
+  for (AcDbStub* stub : stubs) {
+    delete stub->object;
+    stub->object = nullptr;
+    stub->database = nullptr;
+    stub->readers = 0;
+    stub->writer = false;
+  }
+  clearHeader();
+}
+
+AcDbObject* AcDbDatabase::Impl::peek(AcDbObjectId id) const {
+  AcDbStub* stub = id.stub();
+  return stub && stub->database == self ? stub->object : nullptr;
+}
+
+Acad::ErrorStatus AcDbDatabase::Impl::addWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle handle) {
+  if (!obj) return Acad::eNullObjectPointer;
+  if (obj->stub()) return Acad::eAlreadyInDb;
+  if (handle.isNull()) return Acad::eNullHandle;
+  auto it = byHandle.find(handle.value());
+  AcDbStub* stub = it == byHandle.end() ? newStub(handle) : it->second;
+  if (stub->object) return Acad::eDuplicateKey;
+  stub->object = obj;
+  obj->attachStub(stub);
+  obj->mNewObject = false;
+  id = AcDbObjectId(stub);
+  return Acad::eOk;
+}
+
+const resbuf* AcDbDatabase::Impl::headerVar(const std::wstring& name) const {
+  for (const AcDbHeaderVar& var : header)
+    if (sameNoCase(var.name, name)) return var.items;
+  return nullptr;
+}
+
+void AcDbDatabase::Impl::setHeaderVar(const std::wstring& name, resbuf* items) {
+  for (AcDbHeaderVar& var : header) {
+    if (sameNoCase(var.name, name)) {
+      acutRelRb(var.items);
+      var.items = items;
+      return;
+    }
+  }
+  std::wstring upper = name;
+  for (auto& ch : upper) ch = static_cast<wchar_t>(std::towupper(ch));
+  header.push_back({upper, items});
+}
+
+void AcDbDatabase::Impl::clearHeader() {
+  for (AcDbHeaderVar& var : header) acutRelRb(var.items);
+  header.clear();
+}
+
+// Reactors may detach themselves or others while being told.
+template <class Fn>
+static void eachReactor(const std::vector<AcDbDatabaseReactor*>& reactors, Fn fn) {
+  std::vector<AcDbDatabaseReactor*> copy = reactors;
+  for (AcDbDatabaseReactor* r : copy)
+    if (std::find(reactors.begin(), reactors.end(), r) != reactors.end()) fn(r);
+}
+
+void AcDbDatabase::Impl::notifyAppended(const AcDbObject* obj) const {
+  eachReactor(reactors, [&](AcDbDatabaseReactor* r) { r->objectAppended(self, obj); });
+}
+void AcDbDatabase::Impl::notifyModified(const AcDbObject* obj) const {
+  eachReactor(reactors, [&](AcDbDatabaseReactor* r) { r->objectModified(self, obj); });
+}
+void AcDbDatabase::Impl::notifyErased(const AcDbObject* obj, bool erased) const {
+  eachReactor(reactors, [&](AcDbDatabaseReactor* r) { r->objectErased(self, obj, erased); });
+}
+
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool /*noDocument*/) : mImpl(std::make_unique<Impl>(this)) {
+  if (!buildDefaultDrawing) return;
+  Impl& d = *mImpl;
+  d.blockTable = addClosed(this, new AcDbBlockTable, AcDbObjectId());
+  d.layerTable = addClosed(this, new AcDbLayerTable, AcDbObjectId());
+  d.regAppTable = addClosed(this, new AcDbRegAppTable, AcDbObjectId());
+  d.namedObjects = addClosed(this, new AcDbDictionary, AcDbObjectId());
+
+  auto addRecord = [&](AcDbObjectId tableId, AcDbSymbolTableRecord* rec, const ACHAR* name) {
+    rec->setName(name);
+    AcDbObjectId id = addClosed(this, rec, tableId);
+    static_cast<AcDbSymbolTable*>(d.peek(tableId))->appendRecordId(id);
+    return id;
+  };
+  d.modelSpace = addRecord(d.blockTable, new AcDbBlockTableRecord, ACDB_MODEL_SPACE);
+  d.paperSpace = addRecord(d.blockTable, new AcDbBlockTableRecord, ACDB_PAPER_SPACE);
+  d.clayer = addRecord(d.layerTable, new AcDbLayerTableRecord, L"0");
+  addRecord(d.regAppTable, new AcDbRegAppTableRecord, L"ACAD");
+  d.currentSpace = d.modelSpace;
+  d.modifiedSinceSave = false;
+}
+
+AcDbDatabase::~AcDbDatabase() {
+  eachReactor(mImpl->reactors, [&](AcDbDatabaseReactor* r) { r->goodbye(this); });
+}
+
+template <class T>
+static Acad::ErrorStatus openTable(T*& out, AcDbObjectId id, AcDb::OpenMode mode) {
+  return acdbOpenObject(out, id, mode);
+}
+
+Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode) {
+  return openTable(table, mImpl->blockTable, mode);
+}
+Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode) {
+  return openTable(table, mImpl->layerTable, mode);
+}
+Acad::ErrorStatus AcDbDatabase::getRegAppTable(AcDbRegAppTable*& table, AcDb::OpenMode mode) {
+  return openTable(table, mImpl->regAppTable, mode);
+}
+Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode) {
+  return openTable(dict, mImpl->namedObjects, mode);
+}
+
+AcDbObjectId AcDbDatabase::blockTableId() const { return mImpl->blockTable; }
+AcDbObjectId AcDbDatabase::layerTableId() const { return mImpl->layerTable; }
+AcDbObjectId AcDbDatabase::regAppTableId() const { return mImpl->regAppTable; }
+AcDbObjectId AcDbDatabase::namedObjectsDictionaryId() const { return mImpl->namedObjects; }
+AcDbObjectId AcDbDatabase::modelSpaceId() const { return mImpl->modelSpace; }
+AcDbObjectId AcDbDatabase::paperSpaceId() const { return mImpl->paperSpace; }
+AcDbObjectId AcDbDatabase::currentSpaceId() const { return mImpl->currentSpace; }
+AcDbObjectId AcDbDatabase::clayer() const { return mImpl->clayer; }
+
+Acad::ErrorStatus AcDbDatabase::setCurrentSpaceId(AcDbObjectId id) {
+  if (!AcDbBlockTableRecord::cast(mImpl->peek(id))) return Acad::eWrongObjectType;
+  mImpl->currentSpace = id;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId id) {
+  if (!AcDbLayerTableRecord::cast(mImpl->peek(id))) return Acad::eWrongObjectType;
+  if (id.isErased()) return Acad::eWasErased;
+  mImpl->clayer = id;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle,
+                                                Adesk::UInt32) {
+  id = AcDbObjectId();
+  if (handle.isNull()) return Acad::eNullHandle;
+  auto it = mImpl->byHandle.find(handle.value());
+  if (it != mImpl->byHandle.end()) {
+    if (!it->second->object && !createIfNotFound) return Acad::eUnknownHandle;
+    id = AcDbObjectId(it->second);
+    return Acad::eOk;
+  }
+  if (!createIfNotFound) return Acad::eUnknownHandle;
+  id = AcDbObjectId(mImpl->newStub(handle));
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj) {
+  if (!obj) return Acad::eNullObjectPointer;
+  if (obj->stub()) return Acad::eAlreadyInDb;
+  AcDbStub* stub = mImpl->newStub(AcDbHandle(mImpl->handseed));
+  stub->object = obj;
+  stub->writer = true;
+  stub->appended = true;
+  obj->attachStub(stub);
+  id = AcDbObjectId(stub);
+  mImpl->modifiedSinceSave = true;
+  return Acad::eOk;
+}
+
+AcDbHandle AcDbDatabase::handseed() const { return AcDbHandle(mImpl->handseed); }
+
+Acad::ErrorStatus AcDbDatabase::setHandseed(const AcDbHandle& seed) {
+  for (const auto& [value, stub] : mImpl->byHandle)
+    if (value >= seed.value()) return Acad::eInvalidInput;
+  mImpl->handseed = seed.value();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::addReactor(AcDbDatabaseReactor* reactor) const {
+  if (!reactor) return Acad::eNullObjectPointer;
+  auto& list = mImpl->reactors;
+  if (std::find(list.begin(), list.end(), reactor) != list.end()) return Acad::eDuplicateKey;
+  list.push_back(reactor);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::removeReactor(AcDbDatabaseReactor* reactor) const {
+  auto& list = mImpl->reactors;
+  auto it = std::find(list.begin(), list.end(), reactor);
+  if (it == list.end()) return Acad::eKeyNotFound;
+  list.erase(it);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::getFilename(const ACHAR*& fileName) const {
+  fileName = mImpl->fileName.c_str();
+  return Acad::eOk;
+}
