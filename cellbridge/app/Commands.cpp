@@ -1,0 +1,39 @@
+#include "app/Commands.h"
+
+#include "app/Product.h"
+
+#define CB_COMMAND(name, fn) \
+  { Product::kCommandGroup, L"_" name, name, ACRX_CMD_MODAL, fn, nullptr, 0 }
+
+const AcRxCommandEntry kCommandTable[] = {
+    CB_COMMAND(L"CellBrg_Test", CmdTest),
+    CB_COMMAND(L"CellBrg_LoadMenu", CmdLoadMenu),
+    CB_COMMAND(L"CellBrg_About", CmdAbout),
+    CB_COMMAND(L"CellBrg_Support", CmdSupport),
+    CB_COMMAND(L"CellBrg_Website", CmdWebsite),
+    CB_COMMAND(L"CellBrg_Help", CmdHelp),
+    CB_COMMAND(L"CellBrg_WriteLinkedParametersToSource", CmdWriteLinkedParametersToSource),
+    CB_COMMAND(L"CellBrg_UpdateLinkedParameters", CmdUpdateLinkedParameters),
+    CB_COMMAND(L"CellBrg_ImportParameters", CmdImportParameters),
+    CB_COMMAND(L"CellBrg_ExportParameters", CmdExportParameters),
+    CB_COMMAND(L"CellBrg_LinkParameters", CmdLinkParameters),
+};
+const size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
+
+#undef CB_COMMAND
+
+// Commands whose workflows are not part of the module yet end without output.
+void CmdTest() {}
+void CmdLoadMenu() {}
+void CmdAbout() {}
+void CmdSupport() {}
+void CmdWebsite() {}
+void CmdHelp() {}
+void CmdUpdateLinkedParameters() {}
+void CmdImportParameters() {}
+void CmdExportParameters() {}
+void CmdLinkParameters() {}
+
+// Writing parameters back to their sources is not offered: the command exists
+// for the menus that name it and does nothing, without prompt or message.
+void CmdWriteLinkedParametersToSource() {}
