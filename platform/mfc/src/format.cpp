@@ -1,0 +1,324 @@
+// glibc's wide printf reads %s as a narrow string, so conversions are
+// translated one by one: text and characters here, numbers through narrow
+// snprintf (their output is ASCII).
+#include "format.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "afx.h"
+#include "sim/win32.h"
+
+namespace cbmfc {
+
+namespace {
+
+enum class Length { kNone, kChar, kShort, kLong, kLongLong, kLongDouble, kSize, kIntMax, kPtrDiff, kWide, kInt32, kInt64 };
+
+struct Spec {
+  bool left = false, plus = false, space = false, alt = false, zero = false;
+  int width = -1;
+  int precision = -1;
+  Length length = Length::kNone;
+  wchar_t conversion = 0;
+};
+
+// va_list may be an array type; wrapping it keeps passing it by reference portable.
+struct Args {
+  va_list ap;
+};
+
+std::string narrowSpec(const Spec& s, const char* lengthText) {
+  std::string spec = "%";
+  if (s.left) spec += '-';
+  if (s.plus) spec += '+';
+  if (s.space) spec += ' ';
+  if (s.alt) spec += '#';
+  if (s.zero) spec += '0';
+  if (s.width >= 0) spec += std::to_string(s.width);
+  if (s.precision >= 0) spec += "." + std::to_string(s.precision);
+  spec += lengthText;
+  spec += static_cast<char>(s.conversion);
+  return spec;
+}
+
+template <class T>
+void appendNumber(std::wstring& out, const Spec& s, const char* lengthText, T value) {
+  const std::string spec = narrowSpec(s, lengthText);
+  char small[128];
+  const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+  if (n < 0) AfxThrowInvalidArgException();
+  if (static_cast<std::size_t>(n) < sizeof small) {
+    out.append(small, small + n);
+    return;
+  }
+  std::string big(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(big.data(), big.size(), spec.c_str(), value);
+  out.append(big.begin(), big.begin() + n);
+}
+
+// Width pads text and characters too; the 0 flag pads them with zeros, as
+// the Windows runtime does.
+void appendPadded(std::wstring& out, const Spec& s, std::wstring_view piece) {
+  const std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
+  const std::size_t pad = width > piece.size() ? width - piece.size() : 0;
+  if (!s.left) out.append(pad, s.zero ? L'0' : L' ');
+  out.append(piece);
+  if (s.left) out.append(pad, L' ');
+}
+
+bool isWideText(const Spec& s) {
+  const bool upper = s.conversion == L'S' || s.conversion == L'C';
+  if (s.length == Length::kShort) return false;
+  if (s.length == Length::kLong || s.length == Length::kWide) return true;
+  return !upper;
+}
+
+void appendSigned(std::wstring& out, const Spec& s, Args& a) {
+  switch (s.length) {
+    case Length::kChar:
+      return appendNumber(out, s, "", static_cast<int>(static_cast<signed char>(va_arg(a.ap, int))));
+    case Length::kShort:
+      return appendNumber(out, s, "", static_cast<int>(static_cast<short>(va_arg(a.ap, int))));
+    case Length::kLongLong:
+    case Length::kInt64:
+    case Length::kLongDouble:
+      return appendNumber(out, s, "ll", va_arg(a.ap, long long));
+    case Length::kSize:
+    case Length::kPtrDiff:
+      return appendNumber(out, s, "t", va_arg(a.ap, std::ptrdiff_t));
+    case Length::kIntMax:
+      return appendNumber(out, s, "j", va_arg(a.ap, std::intmax_t));
+    default:  // none, l, I32: 32 bits
+      return appendNumber(out, s, "", va_arg(a.ap, int));
+  }
+}
+
+void appendUnsigned(std::wstring& out, const Spec& s, Args& a) {
+  switch (s.length) {
+    case Length::kChar:
+      return appendNumber(out, s, "", static_cast<unsigned>(static_cast<unsigned char>(va_arg(a.ap, unsigned))));
+    case Length::kShort:
+      return appendNumber(out, s, "", static_cast<unsigned>(static_cast<unsigned short>(va_arg(a.ap, unsigned))));
+    case Length::kLongLong:
+    case Length::kInt64:
+    case Length::kLongDouble:
+      return appendNumber(out, s, "ll", va_arg(a.ap, unsigned long long));
+    case Length::kSize:
+    case Length::kPtrDiff:
+      return appendNumber(out, s, "z", va_arg(a.ap, std::size_t));
+    case Length::kIntMax:
+      return appendNumber(out, s, "j", va_arg(a.ap, std::uintmax_t));
+    default:
+      return appendNumber(out, s, "", va_arg(a.ap, unsigned));
+  }
+}
+
+void appendText(std::wstring& out, const Spec& s, Args& a) {
+  constexpr std::wstring_view kNull = L"(null)";
+  std::wstring_view view;
+  std::wstring converted;
+  if (isWideText(s)) {
+    const wchar_t* text = va_arg(a.ap, const wchar_t*);
+    if (!text) {
+      view = kNull;
+    } else {
+      const std::size_t n = s.precision >= 0 ? wcsnlen(text, static_cast<std::size_t>(s.precision))
+                                             : std::wcslen(text);
+      view = std::wstring_view(text, n);
+    }
+  } else {
+    const char* text = va_arg(a.ap, const char*);
+    if (!text) {
+      view = kNull;
+    } else {
+      const std::size_t n = s.precision >= 0 ? strnlen(text, static_cast<std::size_t>(s.precision))
+                                             : std::strlen(text);
+      converted = sim::win32::fromUtf8(std::string_view(text, n));
+      view = converted;
+    }
+  }
+  if (s.precision >= 0 && view.size() > static_cast<std::size_t>(s.precision))
+    view = view.substr(0, static_cast<std::size_t>(s.precision));
+  appendPadded(out, s, view);
+}
+
+void appendChar(std::wstring& out, const Spec& s, Args& a) {
+  const int value = va_arg(a.ap, int);
+  std::wstring piece;
+  if (isWideText(s))
+    piece.assign(1, static_cast<wchar_t>(value));
+  else
+    piece = sim::win32::fromUtf8(std::string(1, static_cast<char>(value)));
+  Spec noPrecision = s;
+  noPrecision.precision = -1;
+  appendPadded(out, noPrecision, piece);
+}
+
+void appendPointer(std::wstring& out, const Spec& s, Args& a) {
+  const void* p = va_arg(a.ap, void*);
+  char digits[2 * sizeof(void*) + 1];
+  std::snprintf(digits, sizeof digits, "%0*llX", static_cast<int>(2 * sizeof(void*)),
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
+  Spec spaces = s;
+  spaces.zero = false;
+  const std::wstring piece(digits, digits + std::strlen(digits));
+  appendPadded(out, spaces, piece);
+}
+
+int readNumber(const wchar_t*& p) {
+  long long n = 0;
+  while (*p >= L'0' && *p <= L'9') {
+    n = n * 10 + (*p++ - L'0');
+    if (n > 0x7FFFFFFF) AfxThrowInvalidArgException();
+  }
+  return static_cast<int>(n);
+}
+
+Length readLength(const wchar_t*& p) {
+  switch (*p) {
+    case L'h':
+      ++p;
+      if (*p == L'h') {
+        ++p;
+        return Length::kChar;
+      }
+      return Length::kShort;
+    case L'l':
+      ++p;
+      if (*p == L'l') {
+        ++p;
+        return Length::kLongLong;
+      }
+      return Length::kLong;
+    case L'L':
+      ++p;
+      return Length::kLongDouble;
+    case L'w':
+      ++p;
+      return Length::kWide;
+    case L'z':
+      ++p;
+      return Length::kSize;
+    case L'j':
+      ++p;
+      return Length::kIntMax;
+    case L't':
+      ++p;
+      return Length::kPtrDiff;
+    case L'I':
+      if (p[1] == L'6' && p[2] == L'4') {
+        p += 3;
+        return Length::kInt64;
+      }
+      if (p[1] == L'3' && p[2] == L'2') {
+        p += 3;
+        return Length::kInt32;
+      }
+      ++p;
+      return Length::kSize;
+    default:
+      return Length::kNone;
+  }
+}
+
+}  // namespace
+
+void appendFormatted(std::wstring& out, const wchar_t* format, va_list args) {
+  if (!format) AfxThrowInvalidArgException();
+  Args a;
+  va_copy(a.ap, args);
+  struct End {
+    Args& a;
+    ~End() { va_end(a.ap); }
+  } end{a};
+
+  for (const wchar_t* p = format; *p;) {
+    if (*p != L'%') {
+      out += *p++;
+      continue;
+    }
+    ++p;
+    if (*p == L'%') {
+      out += L'%';
+      ++p;
+      continue;
+    }
+    Spec s;
+    for (;; ++p) {
+      if (*p == L'-') s.left = true;
+      else if (*p == L'+') s.plus = true;
+      else if (*p == L' ') s.space = true;
+      else if (*p == L'#') s.alt = true;
+      else if (*p == L'0') s.zero = true;
+      else break;
+    }
+    if (*p == L'*') {
+      ++p;
+      s.width = va_arg(a.ap, int);
+      if (s.width < 0) {
+        s.left = true;
+        s.width = s.width == INT32_MIN ? 0 : -s.width;
+      }
+    } else if (*p >= L'0' && *p <= L'9') {
+      s.width = readNumber(p);
+    }
+    if (*p == L'.') {
+      ++p;
+      if (*p == L'*') {
+        ++p;
+        const int precision = va_arg(a.ap, int);
+        s.precision = precision < 0 ? -1 : precision;
+      } else {
+        s.precision = readNumber(p);
+      }
+    }
+    s.length = readLength(p);
+    s.conversion = *p;
+    if (!s.conversion) AfxThrowInvalidArgException();
+    ++p;
+    switch (s.conversion) {
+      case L'd':
+      case L'i':
+        appendSigned(out, s, a);
+        break;
+      case L'o':
+      case L'u':
+      case L'x':
+      case L'X':
+        appendUnsigned(out, s, a);
+        break;
+      case L'e':
+      case L'E':
+      case L'f':
+      case L'F':
+      case L'g':
+      case L'G':
+      case L'a':
+      case L'A':
+        if (s.length == Length::kLongDouble)
+          appendNumber(out, s, "L", va_arg(a.ap, long double));
+        else
+          appendNumber(out, s, "", va_arg(a.ap, double));
+        break;
+      case L's':
+      case L'S':
+        appendText(out, s, a);
+        break;
+      case L'c':
+      case L'C':
+        appendChar(out, s, a);
+        break;
+      case L'p':
+        appendPointer(out, s, a);
+        break;
+      default:  // includes %n, which the Windows runtime refuses too
+        AfxThrowInvalidArgException();
+    }
+  }
+}
+
+}  // namespace cbmfc

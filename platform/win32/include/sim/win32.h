@@ -1,0 +1,37 @@
+// Host-side configuration of the Win32 stand-in: drive mapping, the executable's
+// reported path, and the UTF-8 conversions used where text leaves the process.
+// Not Windows API: the host program and the tests call these.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sim::win32 {
+
+// Drive letters map to host folders, as Wine does. Z: is "/" until changed.
+// Letters are case-insensitive; hostDir is made absolute and normalised.
+void mapDrive(wchar_t letter, const std::string& hostDir);
+void unmapDrive(wchar_t letter);
+void resetDrives();
+
+// Host path -> Windows path through the mapped drive whose folder is the
+// longest prefix. A path no drive covers comes back as \\?\unix\... .
+std::wstring toWindowsPath(const std::string& hostPath);
+
+// Windows path (C:\x\y, C:/x/y, \\?\unix\x) or POSIX absolute path -> host path.
+// nullopt for an unmapped drive, a relative, drive-relative or UNC path.
+std::optional<std::string> toHostPath(std::wstring_view windowsPath);
+
+// What GetModuleFileNameW(NULL) reports; by default /proc/self/exe in Windows form.
+void setHostExecutablePath(std::wstring windowsPath);
+void resetHostExecutablePath();
+
+// dlerror() text of the last LoadLibraryW that failed on this thread.
+std::string lastLoadError();
+
+// Invalid code units or bytes become U+FFFD.
+std::string toUtf8(std::wstring_view text);
+std::wstring fromUtf8(std::string_view text);
+
+}  // namespace sim::win32

@@ -1,0 +1,104 @@
+// Win32 base types and the kernel32 module services, for a wide (UNICODE) build.
+//
+// Sizes follow Windows' LLP64 model where it matters to callers: DWORD, LONG and
+// ULONG are 32 bits; pointer-sized types follow the pointer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#ifndef UNICODE
+#define UNICODE 1
+#endif
+#ifndef _UNICODE
+#define _UNICODE 1
+#endif
+
+typedef int BOOL;
+#define TRUE 1
+#define FALSE 0
+
+typedef unsigned char BYTE;
+typedef unsigned short WORD;
+typedef std::uint32_t DWORD;
+typedef unsigned int UINT;
+typedef int INT;
+typedef std::int32_t LONG;
+typedef std::uint32_t ULONG;
+typedef std::int64_t LONGLONG;
+typedef std::uint64_t ULONGLONG;
+typedef std::intptr_t INT_PTR;
+typedef std::uintptr_t UINT_PTR;
+typedef std::intptr_t LONG_PTR;
+typedef std::uintptr_t ULONG_PTR;
+typedef ULONG_PTR DWORD_PTR;
+typedef ULONG_PTR SIZE_T;
+typedef UINT_PTR WPARAM;
+typedef LONG_PTR LPARAM;
+typedef LONG_PTR LRESULT;
+typedef std::int32_t HRESULT;
+
+typedef char CHAR;
+typedef wchar_t WCHAR;
+typedef wchar_t TCHAR;
+typedef CHAR* LPSTR;
+typedef const CHAR* LPCSTR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
+typedef TCHAR* LPTSTR;
+typedef const TCHAR* LPCTSTR;
+typedef void* LPVOID;
+typedef const void* LPCVOID;
+typedef DWORD* LPDWORD;
+typedef UINT* PUINT;
+
+typedef void* HANDLE;
+// Distinct opaque handle types, so a window cannot be passed where a module is wanted.
+struct HINSTANCE__;
+typedef HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
+struct HWND__;
+typedef HWND__* HWND;
+
+#define MAX_PATH 260
+
+#define _T(x) L##x
+#define TEXT(x) L##x
+
+#define WINAPI
+#define APIENTRY
+#define CALLBACK
+
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
+#define ERROR_SUCCESS 0L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
+#define ERROR_BAD_EXE_FORMAT 193L
+#define ERROR_DLL_INIT_FAILED 1114L
+
+DWORD WINAPI GetLastError();
+void WINAPI SetLastError(DWORD code);
+
+// Loads a shared library given by a Windows path (drive letters mapped as in
+// sim/win32.h) or a POSIX path, and runs its DllMain(DLL_PROCESS_ATTACH) when it
+// exports one. Loading a loaded library again returns the same handle.
+HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
+BOOL WINAPI FreeLibrary(HMODULE module);
+void* WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
+
+inline HMODULE LoadLibrary(LPCWSTR fileName) { return LoadLibraryW(fileName); }
+inline DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size) {
+  return GetModuleFileNameW(module, fileName, size);
+}
+inline HMODULE GetModuleHandle(LPCWSTR moduleName) { return GetModuleHandleW(moduleName); }
