@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 #define AFXAPI
 #define AFX_CDECL
@@ -32,12 +33,23 @@ class CObject {
   CObject& operator=(const CObject&) = delete;
 };
 
+class CString;
+
+namespace cbmfc_detail {
+// Format's arguments: a CString goes as its text, as MFC code passes it;
+// anything else must be a plain value the C variadic call can carry.
+inline const wchar_t* formatArg(const CString& s);
+template <class T>
+const T& formatArg(const T& value) {
+  static_assert(std::is_trivially_copyable_v<T>,
+                "Format takes text as const wchar_t*, const char* or CString");
+  return value;
+}
+}  // namespace cbmfc_detail
+
 // A wide string with MFC's CString contract. Arguments out of range are
 // clamped where MFC clamps them (Mid, Left, Right, Insert, Delete) and throw
 // CInvalidArgException* where MFC throws (GetAt, SetAt, operator[]).
-//
-// A CString cannot be passed to Format's "..." directly (the compiler refuses
-// a class object there); pass GetString() or (LPCTSTR)s.
 class CString {
  public:
   CString() noexcept = default;
@@ -138,14 +150,25 @@ class CString {
   // wide text, %S/%hs and %C/%hc narrow (UTF-8) text, %ls/%lc wide again.
   // Integer length l is 32 bits as on Windows; ll, I64 take 64, z and I take
   // size_t. %p prints the pointer as upper-case hex of the pointer's width.
-  void Format(const wchar_t* format, ...);
-  void AppendFormat(const wchar_t* format, ...);
+  // A CString argument is taken as its text, as with MFC's CString.
+  template <class... Args>
+  void Format(const wchar_t* format, const Args&... args) {
+    formatVariadic(false, format, cbmfc_detail::formatArg(args)...);
+  }
+  template <class... Args>
+  void AppendFormat(const wchar_t* format, const Args&... args) {
+    formatVariadic(true, format, cbmfc_detail::formatArg(args)...);
+  }
   void FormatV(const wchar_t* format, va_list args);
   void AppendFormatV(const wchar_t* format, va_list args);
 
  private:
+  void formatVariadic(bool append, const wchar_t* format, ...);
+
   std::wstring m_str;
 };
+
+inline const wchar_t* cbmfc_detail::formatArg(const CString& s) { return s.GetString(); }
 
 typedef CString CStringW;
 

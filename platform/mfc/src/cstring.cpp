@@ -319,23 +319,14 @@ void CString::ReleaseBuffer(int newLength) {
   m_str.resize(static_cast<std::size_t>(std::min(newLength, GetLength())));
 }
 
-void CString::Format(const wchar_t* format, ...) {
+void CString::formatVariadic(bool append, const wchar_t* format, ...) {
   va_list args;
   va_start(args, format);
   try {
-    FormatV(format, args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
-  va_end(args);
-}
-
-void CString::AppendFormat(const wchar_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  try {
-    AppendFormatV(format, args);
+    if (append)
+      AppendFormatV(format, args);
+    else
+      FormatV(format, args);
   } catch (...) {
     va_end(args);
     throw;

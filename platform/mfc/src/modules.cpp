@@ -65,9 +65,13 @@ CDynLinkLibrary::~CDynLinkLibrary() {
 HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleW(nullptr); }
 
 HINSTANCE AfxGetResourceHandle() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.resource ? s.resource : AfxGetInstanceHandle();
+  HINSTANCE resource;
+  {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    resource = s.resource;
+  }
+  return resource ? resource : AfxGetInstanceHandle();
 }
 
 void AfxSetResourceHandle(HINSTANCE resource) {

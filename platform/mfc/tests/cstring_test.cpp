@@ -47,7 +47,7 @@ TEST(CStringFormat, WideConventions) {
 
 TEST(CStringFormat, AppendAndOwnTextAsArgument) {
   CString s(L"abc");
-  s.Format(L"<%s>", s.GetString());
+  s.Format(L"<%s>", s);  // a CString passed as MFC code passes it
   EXPECT_EQ(s, L"<abc>");
   s.AppendFormat(L"%d", 12);
   EXPECT_EQ(s, L"<abc>12");
