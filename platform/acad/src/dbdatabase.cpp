@@ -236,3 +236,20 @@ Acad::ErrorStatus AcDbDatabase::getFilename(const ACHAR*& fileName) const {
   fileName = mImpl->fileName.c_str();
   return Acad::eOk;
 }
+
+// ---- observation for the host and tests ----------------------------------------
+
+#include "sim/host.h"
+
+std::vector<sim::acad::OpenObject> sim::acad::openObjects() {
+  std::vector<OpenObject> open;
+  for (const AcDbStub& stub : stubArena()) {
+    if (!stub.database || !stub.object || stub.openCount() == 0) continue;
+    open.push_back({stub.handle, stub.object->isA()->name(), stub.readers, stub.writer});
+  }
+  return open;
+}
+
+int sim::acad::databaseReactorCount(const AcDbDatabase* db) {
+  return db ? static_cast<int>(db->impl().reactors.size()) : 0;
+}
