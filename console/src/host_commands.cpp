@@ -1,0 +1,505 @@
+#include "host_commands.h"
+
+#include <afxwin.h>
+#include <arxHeaders.h>
+#include <dxf/drawing.h>
+#include <sim/dbimpl.h>
+#include <sim/host.h>
+#include <sim/win32.h>
+
+#include <charconv>
+#include <cwctype>
+#include <functional>
+#include <vector>
+
+#include "paths.h"
+#include "session.h"
+#include "settings.h"
+
+namespace cadconsole {
+
+namespace {
+
+void show(const std::wstring& text) { sim::acad::commandLineWrite(text); }
+
+std::wstring trim(const std::wstring& s) {
+  size_t b = s.find_first_not_of(L" \t"), e = s.find_last_not_of(L" \t");
+  return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+}
+
+std::wstring lower(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
+  return s;
+}
+
+// One line asked at the command line: the answer, "" for Enter, nullopt when cancelled.
+std::optional<std::wstring> ask(const std::wstring& prompt) {
+  if (Session* s = session()) s->newPrompt();
+  std::vector<ACHAR> buffer(4096, 0);
+  int rc = acedGetString(1, prompt.c_str(), buffer.data(), buffer.size());
+  if (rc == RTNONE) return std::wstring();
+  if (rc != RTNORM) return std::nullopt;
+  return std::wstring(buffer.data());
+}
+
+// The answer cannot be taken; the caller asks again.
+void refuse(const std::wstring& message) {
+  if (Session* s = session())
+    s->refuseAnswer(message);
+  else
+    show(message);
+}
+
+std::wstring handleText(const AcDbHandle& handle) {
+  ACHAR text[20] = {};
+  handle.getIntoAsciiBuffer(text, 20);
+  return text;
+}
+
+std::wstring spaces(size_t n) { return std::wstring(n, L' '); }
+
+std::wstring number(double value) {
+  char text[64];
+  auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return sim::win32::fromUtf8(std::string_view(text, static_cast<size_t>(end - text)));
+}
+
+// ---- documents ----------------------------------------------------------
+
+std::vector<AcApDocument*> documents() {
+  std::vector<AcApDocument*> docs;
+  AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
+  for (; it && !it->done(); it->step()) docs.push_back(it->document());
+  delete it;
+  return docs;
+}
+
+bool samePath(const std::wstring& a, const std::wstring& b) { return !a.empty() && lower(a) == lower(b); }
+
+HWND frameWindow() {
+  CMDIFrameWnd* frame = acedGetAcadFrame();
+  return frame ? frame->GetSafeHwnd() : nullptr;
+}
+
+// The drawing's file name as saved last; empty for one never saved.
+std::wstring savedName(AcApDocument* doc) { return doc->database()->impl().fileName; }
+
+// Asks where to save, as SAVEAS does. nullopt when cancelled.
+std::optional<std::wstring> askSavePath(AcApDocument* doc) {
+  std::wstring suggested = savedName(doc);
+  if (suggested.empty()) {
+    std::wstring title = doc->docTitle();
+    size_t dot = title.rfind(L'.');
+    if (dot != std::wstring::npos) title.erase(dot);
+    suggested = sim::win32::toWindowsPath(currentDir() + "/" + sim::win32::toUtf8(title) + ".dxf");
+  }
+  for (;;) {
+    auto answer = ask(L"\nSave drawing as <" + suggested + L">: ");
+    if (!answer) return std::nullopt;
+    std::wstring typed = trim(*answer);
+    typed = typed.empty() ? suggested : withDefaultExtension(typed);
+    auto path = resolveUserPath(typed);
+    if (path) return path->windows;
+    refuse(L"\n" + typed + L" is not a valid path: no such drive.");
+  }
+}
+
+// Writes the drawing under a name, which becomes its file name. The reason when it failed.
+std::optional<std::wstring> save(AcApDocument* doc, const std::wstring& windowsName) {
+  auto host = sim::win32::toHostPath(windowsName);
+  if (!host) return L"\nUnable to save " + windowsName + L": no such drive.";
+  AcDbDatabase* db = doc->database();
+  std::wstring error = dxf::writeDrawing(*db, *host);
+  if (!error.empty()) return L"\nUnable to save " + windowsName + L": " + error;
+  db->impl().fileName = windowsName;
+  db->impl().modifiedSinceSave = false;
+  sim::acad::setDocumentFileName(doc, windowsName);
+  return std::nullopt;
+}
+
+// Whether the drawing may be closed: saved, or its changes saved or discarded.
+bool mayClose(AcApDocument* doc) {
+  if (!doc->database()->impl().modifiedSinceSave) return true;
+  std::wstring text = L"Save changes to " + std::wstring(doc->fileName()) + L"?";
+  int choice = MessageBoxW(frameWindow(), text.c_str(), L"AutoCAD", MB_YESNOCANCEL | MB_ICONWARNING);
+  if (choice == IDNO) return true;
+  if (choice != IDYES) return false;
+  std::wstring name = savedName(doc);
+  if (name.empty()) {
+    auto asked = askSavePath(doc);
+    if (!asked) return false;
+    name = *asked;
+  }
+  if (auto error = save(doc, name)) {
+    show(*error);
+    return false;
+  }
+  return true;
+}
+
+AcApDocument* currentOrNone() {
+  AcApDocument* doc = acDocManager->curDocument();
+  if (!doc) sim::acad::failCommand(L"\nNo drawing is open.");
+  return doc;
+}
+
+void cmdNew() {
+  auto db = std::make_unique<AcDbDatabase>(true);
+  db->impl().modifiedSinceSave = false;
+  sim::acad::createDocument(std::move(db), sim::acad::nextDrawingName());
+}
+
+void cmdOpen() {
+  auto answer = ask(L"\nEnter name of drawing to open: ");
+  if (!answer) return;
+  std::wstring typed = trim(*answer);
+  if (typed.empty()) return;
+  auto path = resolveUserPath(typed);
+  if (path && !fileExists(path->host)) {
+    auto withExtension = resolveUserPath(withDefaultExtension(typed));
+    if (withExtension && fileExists(withExtension->host)) path = withExtension;
+  }
+  if (!path) {
+    sim::acad::failCommand(L"\nCannot find " + typed + L": no such drive.");
+    return;
+  }
+  // A drawing open already becomes current again.
+  for (AcApDocument* doc : documents()) {
+    if (samePath(savedName(doc), path->windows)) {
+      acDocManager->setCurDocument(doc);
+      return;
+    }
+  }
+  if (!fileExists(path->host)) {
+    sim::acad::failCommand(L"\nCannot find the drawing file " + path->windows + L".");
+    return;
+  }
+  dxf::ReadResult read = dxf::readDrawing(path->host);
+  if (!read.database) {
+    sim::acad::failCommand(L"\n" + path->windows + L": " + read.error +
+                           L"\nInvalid or incomplete DXF input -- drawing discarded.");
+    return;
+  }
+  std::wstring name = read.database->impl().fileName.empty() ? path->windows : read.database->impl().fileName;
+  read.database->impl().fileName = name;
+  read.database->impl().modifiedSinceSave = false;
+  sim::acad::createDocument(std::move(read.database), name);
+}
+
+void cmdSave() {
+  AcApDocument* doc = currentOrNone();
+  if (!doc) return;
+  std::wstring name = savedName(doc);
+  if (name.empty()) {
+    auto asked = askSavePath(doc);
+    if (!asked) return;
+    name = *asked;
+  }
+  if (auto error = save(doc, name)) sim::acad::failCommand(*error);
+}
+
+void cmdSaveAs() {
+  AcApDocument* doc = currentOrNone();
+  if (!doc) return;
+  auto asked = askSavePath(doc);
+  if (!asked) return;
+  if (auto error = save(doc, *asked)) sim::acad::failCommand(*error);
+}
+
+void cmdClose() {
+  AcApDocument* doc = currentOrNone();
+  if (!doc || !mayClose(doc)) return;
+  sim::acad::destroyDocument(doc);
+}
+
+void cmdQuit() {
+  // A script's changes are discarded; at the keyboard each changed drawing is asked for.
+  Session* s = session();
+  if (s && !s->scriptMode()) {
+    for (AcApDocument* doc : documents())
+      if (!mayClose(doc)) return;
+  }
+  if (s) s->requestQuit();
+}
+
+// ---- modules ------------------------------------------------------------
+
+std::wstring modulePath(const std::wstring& typed) {
+  if (isBareName(typed)) {
+    for (const std::string& dir : {currentDir(), settings().programDir}) {
+      std::string host = dir + "/" + sim::win32::toUtf8(typed);
+      if (!dir.empty() && fileExists(host)) return sim::win32::toWindowsPath(host);
+    }
+    return typed;
+  }
+  auto path = resolveUserPath(typed);
+  return path ? path->windows : typed;
+}
+
+void cmdArxLoad() {
+  auto answer = ask(L"\nEnter ARX/DBX file name: ");
+  if (!answer || trim(*answer).empty()) return;
+  loadModule(trim(*answer));
+}
+
+void cmdArxUnload() {
+  auto answer = ask(L"\nEnter ARX/DBX file name to unload: ");
+  if (!answer) return;
+  std::wstring typed = trim(*answer);
+  if (typed.empty()) return;
+  std::wstring name = isBareName(typed) ? typed : modulePath(typed);
+  acrxDynamicLinker->unloadModule(name.c_str(), true);
+}
+
+// ---- system variables ---------------------------------------------------
+
+std::wstring shownValue(const sim::acad::SysVarInfo& var) {
+  std::wstring text = sim::acad::sysVarText(var.name).value_or(L"");
+  return var.type == RTSTR ? L"\"" + text + L"\"" : text;
+}
+
+void cmdSetVar() {
+  const sim::acad::SysVarInfo* var = nullptr;
+  if (Session* s = session(); s && !s->directSysVar().empty()) var = sim::acad::findSysVar(s->directSysVar());
+  while (!var) {
+    auto answer = ask(L"\nEnter variable name or [?]: ");
+    if (!answer) return;
+    std::wstring name = trim(*answer);
+    if (name.empty()) return;
+    if (name == L"?") {
+      for (const auto& v : sim::acad::sysVars())
+        show(L"\n" + v.name + spaces(v.name.size() < 16 ? 16 - v.name.size() : 1) + shownValue(v) +
+             (v.readOnly ? L"  (read only)" : L""));
+      return;
+    }
+    var = sim::acad::findSysVar(name);
+    if (!var) refuse(L"\nUnknown variable name.  Type SETVAR ? for a list of variables.");
+  }
+  if (var->readOnly) {
+    show(L"\n" + var->name + L" = " + shownValue(*var) + L" (read only)");
+    return;
+  }
+  for (;;) {
+    auto answer = ask(L"\nEnter new value for " + var->name + L" <" + shownValue(*var) + L">: ");
+    if (!answer || answer->empty()) return;
+    auto error = sim::acad::setSysVarFromText(var->name, *answer);
+    if (!error) return;
+    std::wstring message = *error;
+    message.erase(0, message.find_first_not_of(L'\n'));
+    refuse(L"\n" + message);
+  }
+}
+
+// ---- objects ------------------------------------------------------------
+
+bool isEntity(const AcDbObjectId& id) {
+  AcRxClass* cls = id.objectClass();
+  return cls && cls->isDerivedFrom(AcDbEntity::desc());
+}
+
+// The entity drawn last in the current space.
+AcDbObjectId lastEntity(AcDbDatabase* db) {
+  AcDbBlockTableRecord* space = nullptr;
+  if (acdbOpenObject(space, db->currentSpaceId(), AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
+  AcDbObjectId last;
+  const auto& ids = space->entityIds();
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    if (!it->isErased()) {
+      last = *it;
+      break;
+    }
+  }
+  space->close();
+  return last;
+}
+
+bool onLockedLayer(const AcDbObjectId& id) {
+  AcDbEntity* ent = nullptr;
+  if (acdbOpenAcDbEntity(ent, id, AcDb::kForRead) != Acad::eOk) return false;
+  AcDbObjectId layerId = ent->layerId();
+  ent->close();
+  AcDbLayerTableRecord* layer = nullptr;
+  if (acdbOpenObject(layer, layerId, AcDb::kForRead) != Acad::eOk) return false;
+  bool locked = layer->isLocked();
+  layer->close();
+  return locked;
+}
+
+// Objects one a line, by handle or "last", until an empty line. A refusal
+// message from exclude keeps an object out of the selection.
+std::optional<std::vector<AcDbObjectId>> selectObjects(
+    bool entitiesOnly, const std::function<std::optional<std::wstring>(const AcDbObjectId&)>& exclude = {}) {
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  if (!db) {
+    sim::acad::failCommand(L"\nNo drawing is open.");
+    return std::nullopt;
+  }
+  std::vector<AcDbObjectId> picked;
+  for (;;) {
+    auto answer = ask(L"\nSelect objects: ");
+    if (!answer) return std::nullopt;
+    std::wstring typed = trim(*answer);
+    if (typed.empty()) return picked;
+    AcDbObjectId id;
+    if (lower(typed) == L"last") {
+      id = lastEntity(db);
+    } else {
+      AcDbHandle handle(typed.c_str());
+      AcDbObjectId found;
+      if (!handle.isNull() && db->getAcDbObjectId(found, false, handle) == Acad::eOk) id = found;
+    }
+    if (id.isNull() || !id.isValid() || id.isErased() || !id.objectClass() || (entitiesOnly && !isEntity(id))) {
+      refuse(L"\n*Invalid selection*");
+      continue;
+    }
+    bool duplicate = false;
+    for (const auto& p : picked) duplicate = duplicate || p == id;
+    std::wstring total = picked.empty() ? L"" : L", " + std::to_wstring(picked.size() + (duplicate ? 0 : 1)) + L" total";
+    if (duplicate) {
+      show(L"\n1 found (1 duplicate)" + total);
+      continue;
+    }
+    show(L"\n1 found" + total);
+    if (exclude) {
+      if (auto why = exclude(id)) {
+        show(*why);
+        continue;
+      }
+    }
+    picked.push_back(id);
+  }
+}
+
+std::wstring xdataLine(const resbuf& item) {
+  int code = item.restype;
+  auto line = [code](const wchar_t* what, const std::wstring& value) {
+    return L"\n* Code " + std::to_wstring(code) + L", " + what + L": " + value;
+  };
+  auto text = [&item] { return std::wstring(item.resval.rstring ? item.resval.rstring : L""); };
+  auto point = [&item] {
+    return L"(" + number(item.resval.rpoint[0]) + L" " + number(item.resval.rpoint[1]) + L" " +
+           number(item.resval.rpoint[2]) + L")";
+  };
+  switch (code) {
+    case 1001: return L"\n* Registered Application Name: " + text();
+    case 1000: return line(L"ASCII string", text());
+    case 1002: return line(L"Control string", text());
+    case 1003: return line(L"Layer name", text());
+    case 1005: return line(L"Database handle", text());
+    case 1004: {
+      std::wstring hex;
+      const wchar_t* digits = L"0123456789ABCDEF";
+      for (short i = 0; i < item.resval.rbinary.clen; ++i) {
+        auto byte = static_cast<unsigned char>(item.resval.rbinary.buf[i]);
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+      }
+      return line(L"Binary data", hex);
+    }
+    case 1010: return line(L"3D point", point());
+    case 1011: return line(L"World space position", point());
+    case 1012: return line(L"World space displacement", point());
+    case 1013: return line(L"World direction", point());
+    case 1040: return line(L"Real number", number(item.resval.rreal));
+    case 1041: return line(L"Distance", number(item.resval.rreal));
+    case 1042: return line(L"Scale factor", number(item.resval.rreal));
+    case 1070: return line(L"Integer", std::to_wstring(item.resval.rint));
+    case 1071: return line(L"Long integer", std::to_wstring(item.resval.rlong));
+    default: break;
+  }
+  switch (acutRbValueKind(code)) {
+    case AcRbValueKind::kString: return line(L"String", text());
+    case AcRbValueKind::kReal: return line(L"Real number", number(item.resval.rreal));
+    case AcRbValueKind::kPoint: return line(L"3D point", point());
+    case AcRbValueKind::kShort: return line(L"Integer", std::to_wstring(item.resval.rint));
+    case AcRbValueKind::kLong: return line(L"Long integer", std::to_wstring(item.resval.rlong));
+    default: return line(L"Value", L"?");
+  }
+}
+
+void listObject(const AcDbObjectId& id) {
+  AcDbObject* obj = nullptr;
+  Acad::ErrorStatus es = acdbOpenAcDbObject(obj, id, AcDb::kForRead);
+  if (es != Acad::eOk) {
+    show(L"\nCannot list " + handleText(id.handle()) + L": " + acadErrorStatusText(es));
+    return;
+  }
+  AcRxClass* cls = obj->isA();
+  std::wstring type = cls->dxfName() ? cls->dxfName() : cls->name();
+  AcDbEntity* ent = AcDbEntity::cast(obj);
+  if (ent) {
+    AcDbDatabase* db = obj->database();
+    std::wstring space = ent->ownerId() == db->modelSpaceId()   ? L"Model space"
+                         : ent->ownerId() == db->paperSpaceId() ? L"Paper space"
+                                                                : L"Block";
+    show(L"\n" + spaces(18) + type + spaces(type.size() < 10 ? 10 - type.size() : 2) + L"Layer: \"" +
+         ent->layer().str() + L"\"");
+    show(L"\n" + spaces(28) + L"Space: " + space);
+  } else {
+    show(L"\n" + spaces(18) + type);
+  }
+  show(L"\n" + spaces(19) + L"Handle = " + handleText(obj->handle()));
+  if (ent) ent->list();
+  resbuf* xdata = obj->xData(nullptr);
+  for (const resbuf* item = xdata; item; item = item->rbnext) show(xdataLine(*item));
+  if (xdata) acutRelRb(xdata);
+  obj->close();
+}
+
+void cmdList() {
+  auto picked = selectObjects(false);
+  if (!picked) return;
+  for (const auto& id : *picked) listObject(id);
+}
+
+void cmdErase() {
+  auto picked = selectObjects(true, [](const AcDbObjectId& id) -> std::optional<std::wstring> {
+    if (onLockedLayer(id)) return std::wstring(L"\n1 was on a locked layer.");
+    return std::nullopt;
+  });
+  if (!picked) return;
+  for (const auto& id : *picked) {
+    AcDbEntity* ent = nullptr;
+    Acad::ErrorStatus es = acdbOpenAcDbEntity(ent, id, AcDb::kForWrite);
+    if (es == Acad::eOk) {
+      es = ent->erase();
+      ent->close();
+    }
+    if (es != Acad::eOk) show(L"\nCannot erase " + handleText(id.handle()) + L": " + acadErrorStatusText(es));
+  }
+}
+
+void cmdRegen() {
+  show(L"\nRegenerating model.");
+  ads_regen();
+}
+
+struct HostCommand {
+  const ACHAR* name;
+  AcRxFunctionPtr function;
+  Adesk::Int32 flags;
+};
+
+const HostCommand kCommands[] = {
+    {L"NEW", cmdNew, ACRX_CMD_SESSION},          {L"OPEN", cmdOpen, ACRX_CMD_SESSION},
+    {L"SAVE", cmdSave, ACRX_CMD_MODAL},          {L"SAVEAS", cmdSaveAs, ACRX_CMD_MODAL},
+    {L"CLOSE", cmdClose, ACRX_CMD_SESSION},      {L"QUIT", cmdQuit, ACRX_CMD_SESSION},
+    {L"ARXLOAD", cmdArxLoad, ACRX_CMD_SESSION},  {L"ARXUNLOAD", cmdArxUnload, ACRX_CMD_SESSION},
+    {L"SETVAR", cmdSetVar, ACRX_CMD_TRANSPARENT}, {L"LIST", cmdList, ACRX_CMD_MODAL},
+    {L"ERASE", cmdErase, ACRX_CMD_MODAL},        {L"REGEN", cmdRegen, ACRX_CMD_MODAL},
+};
+
+}  // namespace
+
+bool loadModule(const std::wstring& typed) {
+  std::wstring path = modulePath(typed);
+  return acrxDynamicLinker->loadModule(path.c_str(), true);
+}
+
+void registerHostCommands() {
+  for (const auto& c : kCommands) acedRegCmds->addCommand(L"ACAD", c.name, c.name, c.flags, c.function);
+}
+
+void removeHostCommands() { acedRegCmds->removeGroup(L"ACAD"); }
+
+}  // namespace cadconsole

@@ -1,0 +1,212 @@
+// cadconsole: a headless CAD host. It loads application modules, opens and
+// saves drawings, and runs a script's lines or the keyboard's as typed input.
+#include <CLI/CLI.hpp>
+#include <afxwin.h>
+#include <arxHeaders.h>
+#include <dxf/drawing.h>
+#include <sim/dbimpl.h>
+#include <sim/host.h>
+#include <sim/mfc.h>
+#include <sim/ui.h>
+#include <sim/win32.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host_commands.h"
+#include "lines.h"
+#include "output.h"
+#include "paths.h"
+#include "session.h"
+#include "settings.h"
+#include "ui_driver.h"
+
+namespace fs = std::filesystem;
+using namespace cadconsole;
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+void complain(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "cadconsole: %s\n", message.c_str());
+}
+
+std::string utf8(const std::wstring& s) { return sim::win32::toUtf8(s); }
+
+// What the host program sets up around a run and takes down on every way out:
+// the command line, the UI driver, the main window, the host's commands, and
+// at the end the modules and the drawings.
+class Host {
+ public:
+  explicit Host(bool interactive) : output(interactive) {
+    sim::acad::setCommandLineSink([this](const std::wstring& text) { output.write(text); });
+    // The terminal shows what is typed; a transcript needs the answers written out.
+    if (!interactive) sim::acad::setEchoSink([this](const std::wstring& text) { output.write(text); });
+    sim::ui::setDriver(&driver);
+    sim::mfc::createWindow(&frame);
+    sim::mfc::setMainWindow(&frame);
+    sim::acad::setAcadFrame(&frame);
+    registerHostCommands();
+  }
+  ~Host() {
+    sim::acad::unloadAllModules();
+    sim::acad::destroyAllDocuments();
+    removeHostCommands();
+    sim::acad::setAcadFrame(nullptr);
+    sim::mfc::setMainWindow(nullptr);
+    sim::ui::setDriver(nullptr);
+    output.finish();
+    sim::acad::setEchoSink(nullptr);
+    sim::acad::setCommandLineSink(nullptr);
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  CommandLineOutput output;
+
+ private:
+  ConsoleUiDriver driver;
+  CMDIFrameWnd frame;
+};
+
+std::string programDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? currentDir() : exe.parent_path().string();
+}
+
+bool mapDrives(const std::vector<std::string>& drives) {
+  for (const auto& d : drives) {
+    size_t eq = d.find('=');
+    bool letter = eq == 1 && std::isalpha(static_cast<unsigned char>(d[0]));
+    std::error_code ec;
+    if (!letter || eq + 1 >= d.size()) {
+      complain("--drive " + d + ": expected X=DIR");
+      return false;
+    }
+    if (!fs::is_directory(d.substr(eq + 1), ec)) {
+      complain("--drive " + d + ": no such folder");
+      return false;
+    }
+    sim::win32::mapDrive(static_cast<wchar_t>(d[0]), d.substr(eq + 1));
+  }
+  return true;
+}
+
+// The start drawing: the one named on the command line, or a new one.
+bool openStartDrawing(const std::string& drawing) {
+  if (drawing.empty()) {
+    auto db = std::make_unique<AcDbDatabase>(true);
+    db->impl().modifiedSinceSave = false;
+    sim::acad::createDocument(std::move(db), sim::acad::nextDrawingName());
+    return true;
+  }
+  auto path = resolveUserPath(sim::win32::fromUtf8(drawing));
+  if (!path || !fileExists(path->host)) {
+    complain(drawing + ": no such drawing file");
+    return false;
+  }
+  dxf::ReadResult read = dxf::readDrawing(path->host);
+  if (!read.database) {
+    complain(drawing + ": " + utf8(read.error));
+    return false;
+  }
+  if (read.database->impl().fileName.empty()) read.database->impl().fileName = path->windows;
+  read.database->impl().modifiedSinceSave = false;
+  std::wstring name = read.database->impl().fileName;
+  sim::acad::createDocument(std::move(read.database), name);
+  return true;
+}
+
+bool setVariables(const std::vector<std::string>& sets) {
+  for (const auto& s : sets) {
+    size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      complain("--set " + s + ": expected NAME=VALUE");
+      return false;
+    }
+    auto error = sim::acad::setSysVarFromText(sim::win32::fromUtf8(s.substr(0, eq)), sim::win32::fromUtf8(s.substr(eq + 1)));
+    if (error) {
+      std::wstring message = *error;
+      message.erase(0, message.find_first_not_of(L'\n'));
+      complain("--set " + s + ": " + utf8(message));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "A headless CAD host: loads application modules, opens and saves drawings (DXF), and runs a script's "
+      "lines, or the keyboard's, as typed input.",
+      "cadconsole"};
+  std::string script, drawing;
+  std::string registry = defaultRegistryPath();
+  std::vector<std::string> modules, drives, sets;
+  app.add_option("-s,--script", script, "run FILE's lines as typed input, then exit")->type_name("FILE");
+  app.add_option("-l,--load", modules, "load an application module at start (as ARXLOAD); repeatable")
+      ->type_name("MODULE")
+      ->allow_extra_args(false);
+  app.add_option("--drive", drives, "map drive X: to DIR")->type_name("X=DIR")->allow_extra_args(false);
+  app.add_option("--registry", registry, "the per-user registry file (default $XDG_CONFIG_HOME/cadconsole/registry)")
+      ->type_name("FILE");
+  app.add_option("--set", sets, "set a system variable at start (FILEDIA=0, ...)")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
+  app.add_option("DRAWING.dxf", drawing, "a drawing opened at start")->type_name("");
+  app.set_version_flag("--version", "cadconsole " CB_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    complain(e.what());
+    std::fprintf(stderr, "Run cadconsole --help for the options.\n");
+    return kBadUsage;
+  }
+
+  Settings& config = settings();
+  config.registryPath = registry;
+  config.programDir = programDir();
+  config.interactive = script.empty() && isatty(STDIN_FILENO);
+
+  std::unique_ptr<LineReader> reader;
+  if (!script.empty()) {
+    std::FILE* file = std::fopen(script.c_str(), "rb");
+    if (!file || fs::is_directory(script)) {
+      complain("cannot read the script " + script + ": " + (file ? "a folder" : std::strerror(errno)));
+      if (file) std::fclose(file);
+      return kBadUsage;
+    }
+    reader = streamReader(file, fs::path(script).filename().string(), true);
+  } else if (config.interactive) {
+    reader = editorReader();
+  } else {
+    reader = streamReader(stdin, "<stdin>", false);
+  }
+
+  if (!mapDrives(drives)) return kBadUsage;
+  // Modules ask for their host's executable: present the console as acad.exe in its own folder.
+  sim::win32::setHostExecutablePath(sim::win32::toWindowsPath(config.programDir + "/acad.exe"));
+
+  Host host(config.interactive);
+  if (!openStartDrawing(drawing) || !setVariables(sets)) return kBadUsage;
+  Session session(std::move(reader), !config.interactive, host.output);
+  for (const auto& m : modules) {
+    if (!loadModule(sim::win32::fromUtf8(m))) {
+      complain("cannot load the module " + m);
+      return kBadUsage;
+    }
+  }
+  return session.run();
+}

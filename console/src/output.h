@@ -1,0 +1,35 @@
+#pragma once
+// The command line on stdout, byte for byte in UTF-8. In interactive mode the
+// text after the last line break is held back: it is the prompt, and the line
+// editor shows it itself while the user types.
+#include <string>
+
+namespace cadconsole {
+
+class CommandLineOutput {
+ public:
+  explicit CommandLineOutput(bool holdPrompt) : mHoldPrompt(holdPrompt) {}
+
+  void write(const std::wstring& text);
+  // The held prompt, now taken by the line editor (and not written).
+  std::string takePrompt();
+  // No line came for the prompt taken (end of input): the cursor still stands after it.
+  void noInput() { mAfterInput = false; mEndsWithNewline = false; }
+  // Writes what is held and flushes stdout.
+  void flush();
+  // Ends the output with a line break unless it already ends with one.
+  void finish();
+  // The text written since mark() was called last.
+  void mark() { mSinceMark.clear(); }
+  const std::wstring& sinceMark() const { return mSinceMark; }
+
+ private:
+  bool mHoldPrompt;
+  std::string mHeld;
+  bool mEndsWithNewline = true;
+  bool mStarted = false;
+  bool mAfterInput = false;  // the terminal's cursor already stands on a new line
+  std::wstring mSinceMark;
+};
+
+}  // namespace cadconsole

@@ -1,0 +1,62 @@
+#include "paths.h"
+
+#include <sim/win32.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace cadconsole {
+
+namespace {
+
+bool looksWindows(const std::wstring& p) {
+  if (p.size() >= 2 && p[1] == L':' && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')))
+    return true;
+  return p.rfind(L"\\\\", 0) == 0;
+}
+
+}  // namespace
+
+std::string currentDir() {
+  std::error_code ec;
+  fs::path p = fs::current_path(ec);
+  return ec ? std::string("/") : p.string();
+}
+
+std::optional<UserPath> resolveUserPath(const std::wstring& typed) {
+  if (typed.empty()) return std::nullopt;
+  std::string host;
+  if (looksWindows(typed)) {
+    auto mapped = sim::win32::toHostPath(typed);
+    if (!mapped) return std::nullopt;
+    host = *mapped;
+  } else {
+    std::wstring slashed = typed;
+    for (auto& c : slashed)
+      if (c == L'\\') c = L'/';
+    fs::path p(sim::win32::toUtf8(slashed));
+    if (p.is_relative()) p = fs::path(currentDir()) / p;
+    host = p.lexically_normal().string();
+  }
+  return UserPath{host, sim::win32::toWindowsPath(host)};
+}
+
+std::wstring withDefaultExtension(const std::wstring& typed) {
+  size_t nameStart = typed.find_last_of(L"\\/");
+  nameStart = nameStart == std::wstring::npos ? 0 : nameStart + 1;
+  if (typed.find(L'.', nameStart) == std::wstring::npos) return typed + L".dxf";
+  return typed;
+}
+
+bool isBareName(const std::wstring& typed) {
+  return !typed.empty() && typed.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
+bool fileExists(const std::string& hostPath) {
+  std::error_code ec;
+  return fs::is_regular_file(hostPath, ec);
+}
+
+}  // namespace cadconsole

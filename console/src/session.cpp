@@ -1,0 +1,244 @@
+#include "session.h"
+
+#include <accmd.h>
+#include <aced.h>
+#include <sim/win32.h>
+
+#include <cstdio>
+#include <cwctype>
+
+namespace cadconsole {
+
+namespace {
+
+Session* gSession = nullptr;
+
+std::wstring trim(const std::wstring& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::iswspace(s[b])) ++b;
+  while (e > b && std::iswspace(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::wstring upper(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(std::towupper(c));
+  return s;
+}
+
+bool isComment(const std::wstring& line) {
+  std::wstring t = trim(line);
+  return !t.empty() && t[0] == L';';
+}
+
+std::wstring stripPrefixes(const std::wstring& typed) {
+  size_t i = 0;
+  while (i < typed.size() && (typed[i] == L'_' || typed[i] == L'.')) ++i;
+  return typed.substr(i);
+}
+
+// The name in `(command "NAME")`, the only expression the console evaluates.
+std::optional<std::wstring> queuedCommandName(const std::wstring& expression) {
+  std::wstring e = trim(expression);
+  if (e.size() < 2 || e.front() != L'(' || e.back() != L')') return std::nullopt;
+  e = trim(e.substr(1, e.size() - 2));
+  const std::wstring word = L"command";
+  if (e.size() <= word.size() || upper(e.substr(0, word.size())) != upper(word) ||
+      !std::iswspace(e[word.size()]))
+    return std::nullopt;
+  std::wstring arg = trim(e.substr(word.size()));
+  if (arg.size() < 3 || arg.front() != L'"' || arg.back() != L'"') return std::nullopt;
+  std::wstring name = arg.substr(1, arg.size() - 2);
+  if (name.find_first_of(L"\" \t") != std::wstring::npos) return std::nullopt;
+  return name;
+}
+
+// Message lines joined into one, for the one-line report on stderr.
+std::wstring oneLine(const std::wstring& text) {
+  std::wstring out, line;
+  auto flushLine = [&] {
+    std::wstring t = trim(line);
+    if (!t.empty()) out += (out.empty() ? L"" : L" ") + t;
+    line.clear();
+  };
+  for (wchar_t c : text) {
+    if (c == L'\n' || c == L'\r')
+      flushLine();
+    else
+      line += c;
+  }
+  flushLine();
+  return out;
+}
+
+}  // namespace
+
+Session* session() { return gSession; }
+
+Session::Session(std::unique_ptr<LineReader> reader, bool script, CommandLineOutput& output)
+    : mReader(std::move(reader)), mScript(script), mOutput(output) {
+  gSession = this;
+  sim::acad::setInputSource(this);
+}
+
+Session::~Session() {
+  sim::acad::setInputSource(nullptr);
+  gSession = nullptr;
+}
+
+int Session::run() {
+  // What the modules loaded at start queued runs first, as the host is idle.
+  runQueuedExpressions();
+  while (!stopping()) {
+    auto typed = readCommand();
+    if (!typed) break;
+    runTyped(*typed, false);
+    if (!stopping()) checkOpenObjects(*typed);
+    if (!stopping()) runQueuedExpressions();
+  }
+  return mFailed ? 1 : 0;
+}
+
+std::optional<std::wstring> Session::readCommand() {
+  for (;;) {
+    if (!mScript) sim::acad::commandLineWrite(L"\nCommand: ");
+    auto raw = mReader->read(mScript ? std::string() : mOutput.takePrompt());
+    if (!raw) {
+      mOutput.noInput();
+      return std::nullopt;
+    }
+    std::wstring line = trim(sim::win32::fromUtf8(*raw));
+    if (line.empty() || line[0] == L';') continue;
+    // A script shows the prompt only for the lines it runs.
+    if (mScript) sim::acad::commandLineWrite(L"\nCommand: ");
+    sim::acad::commandLineEcho(line);
+    return line;
+  }
+}
+
+std::optional<std::wstring> Session::nextLine(const std::wstring& prompt) { return readInput(true, prompt); }
+
+std::optional<std::wstring> Session::readAnswer() { return readInput(false, std::wstring()); }
+
+std::optional<std::wstring> Session::readInput(bool reaskDetection, const std::wstring& prompt) {
+  if (stopping()) return std::nullopt;
+  if (mRefused) {
+    mRefused = false;
+    if (mScript) {
+      fail(mRefusal);
+      return std::nullopt;
+    }
+  } else if (reaskDetection && !mLastPrompt.empty() && prompt == mLastPrompt && mPromptEpoch == mLastAnswerEpoch) {
+    // The same prompt again within the same ask: the platform refused the answer.
+    if (mScript) {
+      fail(shownSinceAnswer(prompt));
+      return std::nullopt;
+    }
+  }
+  std::optional<std::string> raw;
+  for (;;) {
+    raw = mReader->read(mScript ? std::string() : mOutput.takePrompt());
+    if (!raw) {
+      mOutput.noInput();
+      return std::nullopt;
+    }
+    if (mScript && isComment(sim::win32::fromUtf8(*raw))) continue;
+    break;
+  }
+  std::wstring answer = sim::win32::fromUtf8(*raw);
+  mLastPrompt = reaskDetection ? prompt : std::wstring();
+  mLastAnswer = answer;
+  mLastAnswerEpoch = mPromptEpoch;
+  mOutput.mark();
+  return answer;
+}
+
+std::wstring Session::shownSinceAnswer(const std::wstring& prompt) const {
+  std::wstring shown = mOutput.sinceMark();
+  if (shown.size() >= prompt.size() && shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) == 0)
+    shown.erase(shown.size() - prompt.size());
+  if (mScript && shown.rfind(mLastAnswer, 0) == 0) shown.erase(0, mLastAnswer.size());
+  std::wstring message = oneLine(shown);
+  if (message.empty()) message = L"The prompt cannot take \"" + mLastAnswer + L"\".";
+  return message;
+}
+
+void Session::refuseAnswer(const std::wstring& message) {
+  sim::acad::commandLineWrite(message);
+  mRefused = true;
+  mRefusal = oneLine(message);
+  if (mRefusal.empty()) mRefusal = L"The prompt cannot take \"" + mLastAnswer + L"\".";
+}
+
+void Session::fail(const std::wstring& message) {
+  if (mFailed) return;
+  mFailed = true;
+  mOutput.flush();
+  std::string text = sim::win32::toUtf8(message);
+  if (mScript)
+    std::fprintf(stderr, "cadconsole: %s:%d: %s\n", mReader->name().c_str(), mReader->lineNumber(), text.c_str());
+  else
+    std::fprintf(stderr, "cadconsole: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+void Session::runTyped(const std::wstring& typed, bool queued) {
+  ++mPromptEpoch;
+  std::wstring bare = stripPrefixes(typed);
+  sim::acad::CommandOutcome outcome;
+  const sim::acad::SysVarInfo* var = nullptr;
+  // A system variable's name runs SETVAR for it, unless a command has that name.
+  if (!bare.empty() && !acedRegCmds->lookupLocalCmd(bare.c_str()) && !acedRegCmds->lookupGlobalCmd(bare.c_str()))
+    var = sim::acad::findSysVar(bare);
+  if (var) {
+    mDirectSysVar = var->name;
+    outcome = sim::acad::runCommand(L"SETVAR");
+    mDirectSysVar.clear();
+  } else {
+    outcome = sim::acad::runCommand(typed);
+  }
+  if (outcome == sim::acad::CommandOutcome::kCancelled) sim::acad::commandLineWrite(L"\n*Cancel*");
+  if (outcome == sim::acad::CommandOutcome::kUnknown) {
+    std::wstring name = upper(typed);
+    sim::acad::commandLineWrite(L"\nUnknown command \"" + name + L"\".  Press F1 for help.");
+    // At the keyboard one simply types again.
+    if (!queued && mScript) fail(L"Unknown command \"" + name + L"\".");
+  }
+}
+
+void Session::runQueuedExpressions() {
+  // A command that queues itself again must not hold the console forever.
+  for (int round = 0; round < 100 && !stopping(); ++round) {
+    auto expressions = sim::acad::takeQueuedExpressions();
+    if (expressions.empty()) return;
+    for (const auto& expression : expressions) {
+      if (stopping()) return;
+      auto name = queuedCommandName(expression);
+      if (!name) {
+        sim::acad::commandLineWrite(L"\n; error: expression not understood: " + expression);
+        continue;
+      }
+      sim::acad::commandLineWrite(L"\nCommand: " + *name);
+      runTyped(*name, true);
+      if (!stopping()) checkOpenObjects(*name);
+    }
+  }
+}
+
+void Session::checkOpenObjects(const std::wstring& command) {
+#ifdef CB_TEST_BUILD
+  auto open = sim::acad::openObjects();
+  if (open.empty()) return;
+  std::wstring list;
+  for (const auto& o : open) {
+    ACHAR handle[20] = {};
+    o.handle.getIntoAsciiBuffer(handle, 20);
+    list += (list.empty() ? L"" : L", ") + std::wstring(handle) + L" " + o.className + L" (" +
+            (o.writer ? std::wstring(L"write") : std::to_wstring(o.readers) + L" read") + L")";
+  }
+  fail(L"objects left open after " + upper(command) + L": " + list);
+#else
+  (void)command;
+#endif
+}
+
+}  // namespace cadconsole

@@ -1,0 +1,74 @@
+#pragma once
+// One run of the console: the typed lines, the commands they start, the
+// answers they give to prompts, message boxes and file dialogs, and the
+// first failing line that ends a script.
+#include <sim/host.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lines.h"
+#include "output.h"
+
+namespace cadconsole {
+
+class Session : public sim::acad::InputSource {
+ public:
+  // A script stops at its first failing line; the keyboard asks again.
+  Session(std::unique_ptr<LineReader> reader, bool script, CommandLineOutput& output);
+  ~Session() override;
+
+  // Runs commands until the input ends, QUIT, or a failing line. The exit status.
+  int run();
+
+  std::optional<std::wstring> nextLine(const std::wstring& prompt) override;
+  // The next line for a message box or a file dialog whose text was already
+  // shown; nullopt when the input ended or the run is stopping.
+  std::optional<std::wstring> readAnswer();
+
+  // A host command cannot take the answer just given: shows the message and
+  // lets it ask again. A script ends there.
+  void refuseAnswer(const std::wstring& message);
+  // Host commands that ask the same prompt in a loop call this before each
+  // ask, so that asking again is not taken for a refused answer.
+  void newPrompt() { ++mPromptEpoch; }
+
+  // Ends the run with status 1, naming the line read last.
+  void fail(const std::wstring& message);
+  bool stopping() const { return mFailed || mQuit; }
+  void requestQuit() { mQuit = true; }
+  bool scriptMode() const { return mScript; }
+
+  // Set while SETVAR runs for a variable typed by its name.
+  const std::wstring& directSysVar() const { return mDirectSysVar; }
+
+ private:
+  std::optional<std::wstring> readCommand();
+  std::optional<std::wstring> readInput(bool reaskDetection, const std::wstring& prompt);
+  // Runs a command as typed; queued says it came from ads_queueexpr.
+  void runTyped(const std::wstring& typed, bool queued);
+  void runQueuedExpressions();
+  void checkOpenObjects(const std::wstring& command);
+  std::wstring shownSinceAnswer(const std::wstring& prompt) const;
+
+  std::unique_ptr<LineReader> mReader;
+  bool mScript;
+  CommandLineOutput& mOutput;
+  bool mFailed = false;
+  bool mQuit = false;
+  bool mRefused = false;
+  std::wstring mRefusal;
+  std::wstring mDirectSysVar;
+  // Re-asking: the prompt answered last, and what was shown since.
+  std::wstring mLastPrompt;
+  std::wstring mLastAnswer;
+  long mPromptEpoch = 0;
+  long mLastAnswerEpoch = -1;
+  size_t mShownAtAnswer = 0;
+};
+
+// The running session; null outside a run.
+Session* session();
+
+}  // namespace cadconsole

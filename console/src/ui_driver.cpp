@@ -1,0 +1,111 @@
+#include "ui_driver.h"
+
+#include <afxwin.h>
+#include <sim/host.h>
+
+#include <cwctype>
+#include <vector>
+
+#include "paths.h"
+#include "session.h"
+
+namespace cadconsole {
+
+namespace {
+
+struct Button {
+  const wchar_t* label;
+  const wchar_t* answer;  // what is typed for it, without regard to case
+  int id;
+};
+
+std::vector<Button> buttonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{L"OK", L"ok", IDOK}, {L"Cancel", L"cancel", IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+      return {{L"Abort", L"abort", IDABORT}, {L"Retry", L"retry", IDRETRY}, {L"Ignore", L"ignore", IDIGNORE}};
+    case MB_YESNOCANCEL: return {{L"Yes", L"yes", IDYES}, {L"No", L"no", IDNO}, {L"Cancel", L"cancel", IDCANCEL}};
+    case MB_YESNO: return {{L"Yes", L"yes", IDYES}, {L"No", L"no", IDNO}};
+    case MB_RETRYCANCEL: return {{L"Retry", L"retry", IDRETRY}, {L"Cancel", L"cancel", IDCANCEL}};
+    case MB_CANCELTRYCONTINUE:
+      return {{L"Cancel", L"cancel", IDCANCEL}, {L"Try Again", L"try", IDTRYAGAIN}, {L"Continue", L"continue", IDCONTINUE}};
+    default: return {{L"OK", L"ok", IDOK}};
+  }
+}
+
+std::wstring lower(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
+  size_t b = s.find_first_not_of(L" \t"), e = s.find_last_not_of(L" \t");
+  return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+}
+
+// What Esc gives: Cancel where the box has it, otherwise its last way out.
+int escapeAnswer(const std::vector<Button>& buttons) {
+  for (const auto& b : buttons)
+    if (b.id == IDCANCEL) return IDCANCEL;
+  return buttons.front().id == IDYES ? IDNO : buttons.front().id;
+}
+
+}  // namespace
+
+int ConsoleUiDriver::messageBox(const sim::ui::MessageBoxRequest& request) {
+  auto buttons = buttonsOf(request.type);
+  std::wstring row;
+  std::wstring expected;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    row += (i ? L" [" : L"[") + std::wstring(buttons[i].label) + L"]";
+    expected += (i == 0 ? L"" : i + 1 == buttons.size() ? L" or " : L", ") + std::wstring(buttons[i].answer);
+  }
+  sim::acad::commandLineWrite(L"\n[" + request.caption + L"] " + request.text + L"\n" + row);
+  if (buttons.size() == 1) return buttons.front().id;
+  Session* s = session();
+  if (!s) return escapeAnswer(buttons);
+  for (;;) {
+    sim::acad::commandLineWrite(L" ");
+    auto answer = s->readAnswer();
+    if (!answer) return escapeAnswer(buttons);
+    sim::acad::commandLineEcho(*answer);
+    std::wstring typed = lower(*answer);
+    for (const auto& b : buttons)
+      if (typed == b.answer) return b.id;
+    s->refuseAnswer(L"\nAnswer " + expected + L".");
+    sim::acad::commandLineWrite(L"\n" + row);
+  }
+}
+
+std::optional<std::wstring> ConsoleUiDriver::fileDialog(const sim::ui::FileDialogRequest& request) {
+  Session* s = session();
+  if (!s) return std::nullopt;
+  std::wstring title = request.title.empty() ? std::wstring(request.open ? L"Open" : L"Save As") : request.title;
+  std::wstring prompt = L"\n[" + title + L"] Enter file name";
+  if (!request.fileName.empty()) prompt += L" <" + request.fileName + L">";
+  prompt += L": ";
+  sim::acad::commandLineWrite(prompt);
+  for (;;) {
+    auto answer = s->readAnswer();
+    if (!answer) return std::nullopt;
+    sim::acad::commandLineEcho(*answer);
+    std::wstring typed = *answer;
+    if (lower(typed) == L"cancel") return std::nullopt;
+    if (typed.empty()) typed = request.fileName;
+    if (!typed.empty() && !request.defaultExt.empty()) {
+      size_t nameStart = typed.find_last_of(L"\\/");
+      nameStart = nameStart == std::wstring::npos ? 0 : nameStart + 1;
+      if (typed.find(L'.', nameStart) == std::wstring::npos) {
+        std::wstring ext = request.defaultExt;
+        if (ext.front() == L'.') ext.erase(0, 1);
+        if (!ext.empty()) typed += L"." + ext;
+      }
+    }
+    auto path = resolveUserPath(typed);
+    if (!path)
+      s->refuseAnswer(L"\n" + (typed.empty() ? std::wstring(L"A file name is required.") : typed + L" is not a valid path."));
+    else if (request.open && !fileExists(path->host))
+      s->refuseAnswer(L"\n" + path->windows + L" was not found.");
+    else
+      return path->windows;
+    sim::acad::commandLineWrite(prompt);
+  }
+}
+
+}  // namespace cadconsole

@@ -1,0 +1,18 @@
+#!/usr/bin/python3
+"""Writes the sessions' drawings with ezdxf, another library than ours:
+lines.dxf holds two lines on layer 0, one of them with XData of a registered
+application, and one line on the locked layer LOCKED."""
+import pathlib
+
+import ezdxf
+
+here = pathlib.Path(__file__).parent
+doc = ezdxf.new("R2018")
+doc.layers.add("LOCKED").lock()
+doc.appids.add("CONSOLE_TEST")
+msp = doc.modelspace()
+first = msp.add_line((0, 0), (100, 0))
+first.set_xdata("CONSOLE_TEST", [(1000, "first line"), (1070, 7), (1040, 2.5)])
+msp.add_line((0, 0), (0, 50))
+msp.add_line((10, 10), (90, 10), dxfattribs={"layer": "LOCKED"})
+doc.saveas(here / "lines.dxf")
