@@ -113,7 +113,11 @@ std::optional<std::wstring> sysVarText(const std::wstring& name);
 // Makes acedSetVar of a variable refuse, for tests of the error paths.
 void setSysVarRefused(const std::wstring& name, bool refused);
 
-// Everything back to the state of a newly started host (tests).
+// Unloads every loaded module, newest first, locked or not, as the host does
+// when it exits; each gets kUnloadAppMsg (its answer cannot keep it).
+void unloadAllModules();
+
+// Everything back to the state of a newly started host (tests); modules are unloaded first.
 void resetHost();
 
 }  // namespace sim::acad

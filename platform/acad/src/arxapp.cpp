@@ -1,0 +1,61 @@
+// The application object frame of modules.
+#include <dlfcn.h>
+
+#include "acrxEntryPoint.h"
+#include "sim/win32.h"
+
+namespace {
+// The module's own _hdllInstance. This frame is compiled once into the host
+// library, where no module's variable can be named, so the instance is found
+// as the module that holds the application object: the one its DllMain was given.
+HINSTANCE moduleInstanceOf(const void* appObject) {
+  Dl_info info;
+  if (!dladdr(appObject, &info) || !info.dli_fname || !*info.dli_fname) return nullptr;
+  if (void* own = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD)) {
+    auto* var = static_cast<HINSTANCE*>(dlsym(own, "_hdllInstance"));
+    dlclose(own);
+    if (var && *var) return *var;
+  }
+  return GetModuleHandleW(sim::win32::toWindowsPath(info.dli_fname).c_str());
+}
+}  // namespace
+
+AcRx::AppRetCode AcRxDbxApp::On_kInitAppMsg(void* pkt) {
+  m_hdllInstance = moduleInstanceOf(this);
+  if (m_bUnlocked) acrxDynamicLinker->unlockApplication(pkt);
+  if (m_bMDIAware) acrxDynamicLinker->registerAppMDIAware(pkt);
+  RegisterServerComponents();
+  for (size_t i = 0; i < m_commandCount; ++i) {
+    const AcRxCommandEntry& c = m_commands[i];
+    acedRegCmds->addCommand(c.groupName, c.globalName, c.localName, c.commandFlags, c.function, c.uiContext, -1);
+  }
+  return AcRx::kRetOK;
+}
+
+AcRx::AppRetCode AcRxDbxApp::On_kUnloadAppMsg(void*) {
+  for (size_t i = 0; i < m_commandCount; ++i)
+    acedRegCmds->removeCmd(m_commands[i].groupName, m_commands[i].globalName);
+  return AcRx::kRetOK;
+}
+
+AcRx::AppRetCode AcRxDbxApp::dispatch(AcRx::AppMsgCode msg, void* pkt) {
+  switch (msg) {
+    case AcRx::kInitAppMsg: return On_kInitAppMsg(pkt);
+    case AcRx::kUnloadAppMsg: return On_kUnloadAppMsg(pkt);
+    case AcRx::kLoadDwgMsg: return On_kLoadDwgMsg(pkt);
+    case AcRx::kUnloadDwgMsg: return On_kUnloadDwgMsg(pkt);
+    case AcRx::kInvkSubrMsg: return On_kInvkSubrMsg(pkt);
+    case AcRx::kCfgMsg: return On_kCfgMsg(pkt);
+    case AcRx::kEndMsg: return On_kEndMsg(pkt);
+    case AcRx::kQuitMsg: return On_kQuitMsg(pkt);
+    case AcRx::kSaveMsg: return On_kSaveMsg(pkt);
+    case AcRx::kDependencyMsg: return On_kDependencyMsg(pkt);
+    case AcRx::kNoDependencyMsg: return On_kNoDependencyMsg(pkt);
+    case AcRx::kOleUnloadAppMsg: return On_kOleUnloadAppMsg(pkt);
+    case AcRx::kPreQuitMsg: return On_kPreQuitMsg(pkt);
+    case AcRx::kInitDialogMsg: return On_kInitDialogMsg(pkt);
+    case AcRx::kEndDialogMsg: return On_kEndDialogMsg(pkt);
+    case AcRx::kSuspendMsg: return On_kSuspendMsg(pkt);
+  }
+  return AcRx::kRetOK;
+}
