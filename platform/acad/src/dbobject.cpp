@@ -1,4 +1,5 @@
 // Object lifetime inside a database: open modes, close, erase, extended data.
+#include <cwchar>
 #include <cwctype>
 #include <string>
 
@@ -238,7 +239,6 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   if (!xdata) return Acad::eOk;
   if (xdata->restype != 1001) return Acad::eBadDxfSequence;
   // Check the whole chain before changing anything.
-  AcDbRegAppTable* apps = nullptr;
   AcDbDatabase* db = database();
   int braces = 0;
   for (const resbuf* rb = xdata; rb; rb = rb->rbnext) {
@@ -257,7 +257,6 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       else return Acad::eBadDxfSequence;
     }
   }
-  (void)apps;
   if (braces != 0) return Acad::eBadDxfSequence;
 
   // Build the result: existing groups replaced in place, new ones appended.
@@ -268,6 +267,17 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
     const_cast<resbuf*>(last)->rbnext = nullptr;
     resbuf* replacement = group->rbnext ? acutCopyRb(group) : nullptr;
     const_cast<resbuf*>(last)->rbnext = after;
+    if (replacement && db) {  // the application's name as it was registered
+      auto* table = AcDbRegAppTable::cast(db->impl().peek(db->regAppTableId()));
+      AcDbRegAppTableRecord* rec = nullptr;
+      AcDbObjectId recId;
+      if (table->getAt(group->resval.rstring, recId) == Acad::eOk &&
+          (rec = AcDbRegAppTableRecord::cast(db->impl().peek(recId)))) {
+        delete[] replacement->resval.rstring;
+        replacement->resval.rstring = new ACHAR[rec->name().length() + 1];
+        std::wcscpy(replacement->resval.rstring, rec->name().kwszPtr());
+      }
+    }
 
     resbuf** link = &result;
     while (*link && !sameNameNoCase((*link)->resval.rstring, group->resval.rstring))

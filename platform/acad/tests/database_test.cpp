@@ -20,7 +20,9 @@ struct Db : ::testing::Test {
     AcDbBlockTableRecord* ms = nullptr;
     EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
     auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
-    if (layer) EXPECT_EQ(line->setLayer(layer), Acad::eOk);
+    if (layer) {
+      EXPECT_EQ(line->setLayer(layer), Acad::eOk);
+    }
     AcDbObjectId id;
     EXPECT_EQ(ms->appendAcDbEntity(id, line), Acad::eOk);
     line->close();
