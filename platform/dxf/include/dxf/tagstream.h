@@ -1,0 +1,59 @@
+#pragma once
+// ASCII DXF as a stream of tags: pairs of lines, a group code and its value.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dxf {
+
+// A file that cannot be read, with the line that made it fail.
+class FormatError : public std::runtime_error {
+ public:
+  FormatError(int line, const std::string& what)
+      : std::runtime_error("line " + std::to_string(line) + ": " + what), mLine(line) {}
+  int line() const { return mLine; }
+
+ private:
+  int mLine;
+};
+
+// One tag as it stands in the file: the value's text is kept byte for byte
+// (without the line end), so data we do not understand can be written back unchanged.
+struct RawTag {
+  int code = 0;
+  std::string value;
+  int line = 0;  // line of the group code; the value is on the next one
+  int valueLine() const { return line + 1; }
+  friend bool operator==(const RawTag& a, const RawTag& b) { return a.code == b.code && a.value == b.value; }
+};
+
+// Reads tags one by one. Lines end with LF or CRLF; group codes may carry
+// surrounding blanks, as some writers right-align them.
+class TagReader {
+ public:
+  explicit TagReader(std::string_view text);
+  // The next tag; false at the end of the text. Throws FormatError.
+  bool next(RawTag& tag);
+  // The line the next tag starts on.
+  int line() const { return mLine; }
+
+ private:
+  bool readLine(std::string_view& line);
+  std::string_view mText;
+  size_t mPos = 0;
+  int mLine = 1;
+};
+
+// Writes tags the way the host does: the code right-aligned in three columns, LF line ends.
+class TagWriter {
+ public:
+  void write(int code, std::string_view value);
+  void write(const RawTag& tag) { write(tag.code, tag.value); }
+  const std::string& text() const { return mText; }
+  std::string take() { return std::move(mText); }
+
+ private:
+  std::string mText;
+};
+
+}  // namespace dxf
