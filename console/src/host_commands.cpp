@@ -354,19 +354,15 @@ std::optional<std::vector<AcDbObjectId>> selectObjects(
     }
     bool duplicate = false;
     for (const auto& p : picked) duplicate = duplicate || p == id;
-    std::wstring total = picked.empty() ? L"" : L", " + std::to_wstring(picked.size() + (duplicate ? 0 : 1)) + L" total";
-    if (duplicate) {
-      show(L"\n1 found (1 duplicate)" + total);
-      continue;
-    }
-    show(L"\n1 found" + total);
-    if (exclude) {
-      if (auto why = exclude(id)) {
-        show(*why);
-        continue;
-      }
-    }
-    picked.push_back(id);
+    std::optional<std::wstring> excluded;
+    if (!duplicate && exclude) excluded = exclude(id);
+    size_t count = picked.size() + (duplicate || excluded ? 0 : 1);
+    show(std::wstring(L"\n1 found") + (duplicate ? L" (1 duplicate)" : L"") +
+         (picked.empty() ? std::wstring() : L", " + std::to_wstring(count) + L" total"));
+    if (excluded)
+      show(*excluded);
+    else if (!duplicate)
+      picked.push_back(id);
   }
 }
 
@@ -424,6 +420,8 @@ void listObject(const AcDbObjectId& id) {
     show(L"\nCannot list " + handleText(id.handle()) + L": " + acadErrorStatusText(es));
     return;
   }
+  // Each object after an empty line, as the host lists them.
+  show(L"\n");
   AcRxClass* cls = obj->isA();
   std::wstring type = cls->dxfName() ? cls->dxfName() : cls->name();
   AcDbEntity* ent = AcDbEntity::cast(obj);
