@@ -138,6 +138,7 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   // block's BLOCK and ENDBLK records in files.
   const std::vector<AcDbObjectId>& entityIds() const { return mEntities; }
   void appendEntityId(AcDbObjectId id) { mEntities.push_back(id); }
+  void setLayoutIdDirect(AcDbObjectId id) { mLayout = id; }
   AcDbHandle beginHandle, endHandle;
   AcString description, pathName;
   Adesk::Int16 blockFlags = 0;  // BLOCK group 70

@@ -1,0 +1,29 @@
+#include "dxf/classes.h"
+
+namespace dxf {
+
+namespace {
+std::vector<ClassEntry>& registry() {
+  // The database classes whose objects this library writes itself.
+  static std::vector<ClassEntry> entries = {
+      {L"LAYOUT", L"AcDbLayout", L"ObjectDBX Classes", 0, false},
+      {L"ACDBDICTIONARYWDFLT", L"AcDbDictionaryWithDefault", L"ObjectDBX Classes", 0, false},
+      {L"ACDBPLACEHOLDER", L"AcDbPlaceHolder", L"ObjectDBX Classes", 0, false},
+  };
+  return entries;
+}
+}  // namespace
+
+void registerClassEntry(const ClassEntry& entry) {
+  for (ClassEntry& e : registry()) {
+    if (e.dxfName == entry.dxfName) {
+      e = entry;
+      return;
+    }
+  }
+  registry().push_back(entry);
+}
+
+const std::vector<ClassEntry>& classEntries() { return registry(); }
+
+}  // namespace dxf

@@ -1,0 +1,49 @@
+#pragma once
+// What a drawing file holds that the database does not model, kept with the
+// database (Impl::fileData) from reading to writing.
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbdatabase.h"
+#include "dxf/tagstream.h"
+
+namespace dxf {
+
+// A table kept as read (VPORT, LTYPE, STYLE, VIEW, UCS, DIMSTYLE, others):
+// its TABLE record and its entries are raw objects of the database.
+struct RawTable {
+  std::string name;
+  AcDbObjectId table;
+  std::vector<AcDbObjectId> records;
+};
+
+struct FileData {
+  std::vector<std::vector<RawTag>> classes;  // each CLASS entry's tags after its type line
+  std::vector<RawTable> rawTables;
+  std::vector<std::pair<std::string, std::vector<RawTag>>> otherSections;  // name, tags after it
+  std::vector<AcDbObjectId> objectOrder;  // the OBJECTS section as read
+  std::set<std::wstring> flatHeaderPoints;  // header variables whose points have no z
+};
+
+// The database's file data, made when it has none.
+FileData& fileData(AcDbDatabase& db);
+
+// The standard table names in the order files have them.
+extern const char* const kTableOrder[9];
+
+// The tables, records and named objects dictionary every database has; made
+// with handles from the seed when missing.
+void ensureTables(AcDbDatabase& db);
+void ensureNamedObjects(AcDbDatabase& db);
+// What other readers expect of a drawing and a database built in memory may
+// lack: the standard table entries, block begin and end handles, the group
+// and layout dictionaries with their layouts.
+void ensureStandardContent(AcDbDatabase& db);
+
+// Adds an object under the next handle of the seed.
+AcDbObjectId addNew(AcDbDatabase& db, AcDbObject* obj, AcDbObjectId owner);
+
+}  // namespace dxf

@@ -1,0 +1,600 @@
+// Reading a drawing: the whole file is taken apart into tags first, then into
+// sections and objects; the database is built only from a file that holds
+// together, and a refused file leaves nothing behind.
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <unordered_set>
+
+#include "acutads.h"
+#include "dbdict.h"
+#include "dbsymtb.h"
+#include "dxf/drawing.h"
+#include "dxf/objects.h"
+#include "dxf/rawobjects.h"
+#include "dxf/typedtags.h"
+#include "filedata.h"
+#include "sim/dbimpl.h"
+#include "sim/win32.h"
+
+namespace dxf {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::wstring upper(std::wstring s) {
+  for (auto& ch : s) ch = static_cast<wchar_t>(std::towupper(ch));
+  return s;
+}
+
+std::string inQuotes(const std::wstring& s) { return "\"" + encodeText(s) + "\""; }
+
+// An object read from the file, in file order.
+struct Loaded {
+  ObjectTags tags;
+  AcDbObject* obj = nullptr;              // owned by the database once added
+  std::unique_ptr<AcDbObject> pending;    // no handle in the file: added once the seed is known
+  AcDbObjectId id;
+  bool filedIn = false;
+};
+
+struct TableRead {
+  std::string name;
+  size_t table;                 // index into the loaded objects
+  std::vector<size_t> records;
+};
+
+struct BlockRead {
+  int line = 0;
+  std::wstring name;
+  AcDbHandle begin, end, owner;
+  Adesk::Int16 flags = 0;
+  AcGePoint3d origin;
+  std::wstring description, path;
+  std::vector<size_t> entities;
+  AcDbObjectId record;  // found or made for it
+};
+
+struct EntityRead {
+  size_t index;
+  bool paper;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : mText(text) {}
+  std::unique_ptr<AcDbDatabase> run();
+
+ private:
+  void tokenize();
+  void readSections();
+  std::vector<ObjectTags> groups(size_t first, size_t last, const char* section);
+  void readHeader(size_t first, size_t last);
+  void readClasses(size_t first, size_t last);
+  void readTables(size_t first, size_t last, int endLine);
+  void readBlocks(size_t first, size_t last, int endLine);
+  void readEntities(size_t first, size_t last);
+  void readObjects(size_t first, size_t last);
+
+  // Makes the object for the tags (or takes the one given) and adds it under its handle.
+  size_t load(const ObjectTags& tags, bool entity, std::unique_ptr<AcDbObject> obj = nullptr);
+  // Keeps VERTEX/SEQEND/ATTRIB with the raw POLYLINE or INSERT before them.
+  bool attachToPrevious(const ObjectTags& tags, size_t previous);
+  void reserveHandle(const RawTag& tag, AcDbHandle handle);
+  void addPending();
+  void fileInAll(bool tables);
+  void buildTables();
+  void buildBlocks();
+  void placeEntities();
+  void resolveLayers();
+  void checkApplications();
+  void finish();
+
+  AcDbDatabase::Impl& impl() { return mDb->impl(); }
+  AcDbObjectId idOf(size_t i) const { return mLoaded[i].id; }
+
+  std::string_view mText;
+  std::vector<RawTag> mTags;
+  std::unique_ptr<AcDbDatabase> mDb = std::make_unique<AcDbDatabase>(false, true);
+  std::shared_ptr<FileData> mData = std::make_shared<FileData>();
+  std::vector<Loaded> mLoaded;
+  std::vector<TableRead> mTables;
+  std::vector<BlockRead> mBlocks;
+  std::vector<EntityRead> mEntities;
+  std::vector<size_t> mObjects;
+  std::unordered_set<Adesk::UInt64> mOtherHandles;  // BLOCK, ENDBLK and kept sub-entities
+  std::vector<size_t> mTableObjects;                 // loaded in the TABLES section
+};
+
+// ---- tags and sections -------------------------------------------------------
+
+void Reader::tokenize() {
+  TagReader reader(mText);
+  RawTag tag;
+  while (reader.next(tag)) {
+    if (tag.code == 999) continue;  // comments
+    checkTag(tag);
+    mTags.push_back(tag);
+    if (tag.code == 0 && trimBlanks(tag.value) == "EOF") return;
+  }
+  throw FormatError(reader.line(), "file ends without EOF");
+}
+
+std::vector<ObjectTags> Reader::groups(size_t first, size_t last, const char* section) {
+  std::vector<ObjectTags> out;
+  for (size_t i = first; i < last; ++i) {
+    const RawTag& t = mTags[i];
+    if (t.code == 0) {
+      out.push_back(ObjectTags{std::string(trimBlanks(t.value)), t.line, &mTags[i + 1], &mTags[i + 1]});
+    } else if (out.empty()) {
+      throw FormatError(t.line, std::string("group code 0 expected in section ") + section + ", found " +
+                                    std::to_string(t.code));
+    } else {
+      out.back().last = &mTags[i + 1];
+    }
+  }
+  return out;
+}
+
+void Reader::readSections() {
+  size_t i = 0;
+  for (;;) {
+    const RawTag& t = mTags[i];
+    std::string_view word = trimBlanks(t.value);
+    if (t.code == 0 && word == "EOF") return;
+    if (t.code != 0 || word != "SECTION")
+      throw FormatError(t.line, "SECTION expected, found \"" + std::string(t.code == 0 ? word : t.value) + "\"");
+    const RawTag& nameTag = mTags[i + 1];
+    if (nameTag.code != 2) throw FormatError(nameTag.line, "section name expected");
+    const std::string name(trimBlanks(nameTag.value));
+    size_t first = i + 2, end = first;
+    for (;; ++end) {
+      const RawTag& e = mTags[end];
+      if (e.code != 0) continue;
+      std::string_view w = trimBlanks(e.value);
+      if (w == "ENDSEC") break;
+      if (w == "SECTION" || w == "EOF") throw FormatError(e.line, "section " + name + " ends without ENDSEC");
+    }
+    const int endLine = mTags[end].line;
+    if (name == "HEADER") readHeader(first, end);
+    else if (name == "CLASSES") readClasses(first, end);
+    else if (name == "TABLES") readTables(first, end, endLine);
+    else if (name == "BLOCKS") readBlocks(first, end, endLine);
+    else if (name == "ENTITIES") readEntities(first, end);
+    else if (name == "OBJECTS") readObjects(first, end);
+    else mData->otherSections.emplace_back(name, std::vector<RawTag>(mTags.begin() + first, mTags.begin() + end));
+    i = end + 1;
+  }
+}
+
+void Reader::readHeader(size_t first, size_t last) {
+  size_t i = first;
+  while (i < last) {
+    const RawTag& t = mTags[i];
+    if (t.code != 9) throw FormatError(t.line, "header variable (9) expected, found group code " + std::to_string(t.code));
+    size_t end = i + 1;
+    while (end < last && mTags[end].code != 9) ++end;
+    const std::wstring name = upper(decodeText(trimBlanks(t.value)));
+    std::vector<Item> items = toItems(&mTags[i + 1], &mTags[0] + end);
+    for (const Item& it : items)
+      if (it.dims == 2) mData->flatHeaderPoints.insert(name);
+    impl().setHeaderVar(name, itemsToChain(items, mDb.get()));
+    i = end;
+  }
+}
+
+void Reader::readClasses(size_t first, size_t last) {
+  for (const ObjectTags& g : groups(first, last, "CLASSES")) {
+    if (g.type != "CLASS") throw FormatError(g.line, "CLASS expected, found \"" + g.type + "\"");
+    mData->classes.emplace_back(g.first, g.last);
+  }
+}
+
+void Reader::readTables(size_t first, size_t last, int endLine) {
+  std::vector<ObjectTags> gs = groups(first, last, "TABLES");
+  for (size_t k = 0; k < gs.size();) {
+    ObjectTags head = gs[k];
+    if (head.type != "TABLE") throw FormatError(head.line, "TABLE expected, found \"" + head.type + "\"");
+    std::string name;
+    for (const RawTag* t = head.first; t != head.last; ++t) {
+      if (t->code == 2) {
+        name = std::string(trimBlanks(t->value));
+        break;
+      }
+    }
+    if (name.empty()) throw FormatError(head.line, "table without a name (2)");
+    for (const TableRead& t : mTables)
+      if (t.name == name) throw FormatError(head.line, "second " + name + " table");
+    const bool typed = name == "LAYER" || name == "APPID" || name == "BLOCK_RECORD";
+    TableRead table{name, 0, {}};
+    if (typed) {
+      if (head.first != head.last && head.first->code == 2) ++head.first;  // the name is the TABLE record's, not the table's
+      std::unique_ptr<AcDbObject> obj;
+      if (name == "LAYER") obj = std::make_unique<AcDbLayerTable>();
+      else if (name == "APPID") obj = std::make_unique<AcDbRegAppTable>();
+      else obj = std::make_unique<AcDbBlockTable>();
+      table.table = load(head, false, std::move(obj));
+    } else {
+      table.table = load(head, false);
+    }
+    mTableObjects.push_back(table.table);
+    ++k;
+    for (;; ++k) {
+      if (k == gs.size()) throw FormatError(endLine, "table " + name + " ends without ENDTAB");
+      const ObjectTags& g = gs[k];
+      if (g.type == "ENDTAB") break;
+      if (g.type == "TABLE") throw FormatError(g.line, "table " + name + " ends without ENDTAB");
+      if (typed && g.type != name) throw FormatError(g.line, g.type + " record in the " + name + " table");
+      size_t rec = load(g, false);
+      if (typed && !AcDbSymbolTableRecord::cast(mLoaded[rec].obj ? mLoaded[rec].obj : mLoaded[rec].pending.get()))
+        throw FormatError(g.line, g.type + " cannot be read");
+      table.records.push_back(rec);
+      mTableObjects.push_back(rec);
+    }
+    ++k;
+    mTables.push_back(std::move(table));
+  }
+}
+
+void Reader::readBlocks(size_t first, size_t last, int endLine) {
+  std::vector<ObjectTags> gs = groups(first, last, "BLOCKS");
+  for (size_t k = 0; k < gs.size();) {
+    const ObjectTags& head = gs[k];
+    if (head.type != "BLOCK") throw FormatError(head.line, "BLOCK expected, found \"" + head.type + "\"");
+    BlockRead block;
+    block.line = head.line;
+    for (const RawTag* t = head.first; t != head.last; ++t) {
+      if (t->code == 1001) break;
+      switch (t->code) {
+        case 5:
+          block.begin = parseTag(*t).handle;
+          reserveHandle(*t, block.begin);
+          break;
+        case 330:
+          block.owner = parseTag(*t).handle;
+          break;
+        case 2:
+          block.name = decodeText(t->value);
+          break;
+        case 70:
+          block.flags = static_cast<Adesk::Int16>(parseTag(*t).integer);
+          break;
+        case 10:
+          block.origin = toItems(t, head.last).front().point;
+          break;
+        case 1:
+          block.path = decodeText(t->value);
+          break;
+        case 4:
+          block.description = decodeText(t->value);
+          break;
+        default:
+          break;
+      }
+    }
+    if (block.name.empty()) throw FormatError(head.line, "block without a name (2)");
+    ++k;
+    size_t previous = SIZE_MAX;
+    for (;; ++k) {
+      if (k == gs.size()) throw FormatError(endLine, "block " + encodeText(block.name) + " ends without ENDBLK");
+      const ObjectTags& g = gs[k];
+      if (g.type == "ENDBLK") {
+        for (const RawTag* t = g.first; t != g.last; ++t) {
+          if (t->code == 5) {
+            block.end = parseTag(*t).handle;
+            reserveHandle(*t, block.end);
+            break;
+          }
+        }
+        break;
+      }
+      if (g.type == "BLOCK") throw FormatError(g.line, "block " + encodeText(block.name) + " ends without ENDBLK");
+      if (previous != SIZE_MAX && attachToPrevious(g, previous)) continue;
+      previous = load(g, true);
+      block.entities.push_back(previous);
+    }
+    ++k;
+    mBlocks.push_back(std::move(block));
+  }
+}
+
+void Reader::readEntities(size_t first, size_t last) {
+  size_t previous = SIZE_MAX;
+  for (const ObjectTags& g : groups(first, last, "ENTITIES")) {
+    if (previous != SIZE_MAX && attachToPrevious(g, previous)) continue;
+    bool paper = false;
+    for (const RawTag* t = g.first; t != g.last && t->code != 1001; ++t) {
+      if (t->code == 67) {
+        paper = parseTag(*t).integer != 0;
+        break;
+      }
+    }
+    previous = load(g, true);
+    mEntities.push_back({previous, paper});
+  }
+}
+
+void Reader::readObjects(size_t first, size_t last) {
+  for (const ObjectTags& g : groups(first, last, "OBJECTS")) mObjects.push_back(load(g, false));
+}
+
+bool Reader::attachToPrevious(const ObjectTags& tags, size_t previous) {
+  if (tags.type != "VERTEX" && tags.type != "SEQEND" && tags.type != "ATTRIB") return false;
+  if (acrxFindAcRxClassByDxfName(decodeText(tags.type).c_str())) return false;
+  Loaded& prev = mLoaded[previous];
+  auto* parent = DxfRawEntity::cast(prev.obj ? prev.obj : prev.pending.get());
+  if (!parent || (parent->raw().type != "POLYLINE" && parent->raw().type != "INSERT")) return false;
+  if (!parent->raw().sequence.empty() && parent->raw().sequence.back().type == "SEQEND") return false;
+  if (const RawTag* h = handleTagOf(tags)) reserveHandle(*h, parseTag(*h).handle);
+  parent->appendSub(RawSub{tags.type, std::vector<RawTag>(tags.first, tags.last)});
+  return true;
+}
+
+void Reader::reserveHandle(const RawTag& tag, AcDbHandle handle) {
+  if (handle.isNull()) return;
+  auto it = impl().byHandle.find(handle.value());
+  if ((it != impl().byHandle.end() && it->second->object) || !mOtherHandles.insert(handle.value()).second)
+    throw FormatError(tag.valueLine(), "duplicate handle " + formatHandle(handle));
+}
+
+size_t Reader::load(const ObjectTags& tags, bool entity, std::unique_ptr<AcDbObject> obj) {
+  if (!obj) obj = newObjectFor(tags, entity);
+  prepare(obj.get(), tags);
+  Loaded l;
+  l.tags = tags;
+  if (const RawTag* h = handleTagOf(tags)) {
+    AcDbHandle handle = parseTag(*h).handle;
+    if (handle.isNull()) throw FormatError(h->valueLine(), "null handle");
+    if (mOtherHandles.count(handle.value()) ||
+        impl().addWithHandle(l.id, obj.get(), handle) != Acad::eOk)
+      throw FormatError(h->valueLine(), "duplicate handle " + formatHandle(handle));
+    l.obj = obj.release();
+  } else {
+    l.pending = std::move(obj);
+  }
+  mLoaded.push_back(std::move(l));
+  return mLoaded.size() - 1;
+}
+
+// ---- building the database --------------------------------------------------
+
+void Reader::addPending() {
+  Adesk::UInt64 seed = impl().handseed;
+  for (Adesk::UInt64 h : mOtherHandles) seed = std::max(seed, h + 1);
+  if (const resbuf* rb = impl().headerVar(L"$HANDSEED"); rb && rb->restype == 5 && rb->resval.rstring)
+    seed = std::max(seed, AcDbHandle(rb->resval.rstring).value());
+  impl().handseed = seed;
+  for (Loaded& l : mLoaded) {
+    if (!l.pending) continue;
+    impl().addWithHandle(l.id, l.pending.get(), AcDbHandle(impl().handseed));
+    l.obj = l.pending.release();
+  }
+}
+
+void Reader::fileInAll(bool tables) {
+  std::vector<bool> inTables(mLoaded.size(), false);
+  for (size_t i : mTableObjects) inTables[i] = true;
+  for (size_t i = 0; i < mLoaded.size(); ++i) {
+    Loaded& l = mLoaded[i];
+    if (inTables[i] != tables || l.filedIn) continue;
+    fileIn(l.obj, mDb.get(), l.tags);
+    l.filedIn = true;
+  }
+}
+
+void Reader::buildTables() {
+  AcDbDatabase::Impl& d = impl();
+  for (const TableRead& t : mTables) {
+    AcDbObjectId tableId = idOf(t.table);
+    if (t.name == "LAYER") d.layerTable = tableId;
+    else if (t.name == "APPID") d.regAppTable = tableId;
+    else if (t.name == "BLOCK_RECORD") d.blockTable = tableId;
+    auto* typed = AcDbSymbolTable::cast(d.peek(tableId));
+    if (!typed) {
+      RawTable raw{t.name, tableId, {}};
+      for (size_t r : t.records) raw.records.push_back(idOf(r));
+      mData->rawTables.push_back(std::move(raw));
+      continue;
+    }
+    std::unordered_set<std::wstring> names;
+    for (size_t r : t.records) {
+      auto* rec = AcDbSymbolTableRecord::cast(mLoaded[r].obj);
+      if (rec->name().isEmpty()) throw FormatError(mLoaded[r].tags.line, t.name + " record without a name (2)");
+      if (!names.insert(upper(rec->name().str())).second)
+        throw FormatError(mLoaded[r].tags.line, "second " + t.name + " record named " + inQuotes(rec->name().str()));
+      rec->setOwnerId(tableId);
+      typed->appendRecordId(idOf(r));
+    }
+  }
+  ensureTables(*mDb);
+}
+
+void Reader::buildBlocks() {
+  AcDbDatabase::Impl& d = impl();
+  auto* table = AcDbBlockTable::cast(d.peek(d.blockTable));
+  std::unordered_set<AcDbStub*> seen;
+  for (BlockRead& b : mBlocks) {
+    AcDbObjectId id;
+    if (!b.owner.isNull()) {
+      auto it = d.byHandle.find(b.owner.value());
+      if (it != d.byHandle.end() && table->has(AcDbObjectId(it->second))) id = AcDbObjectId(it->second);
+    }
+    if (id.isNull() && table->getAt(b.name.c_str(), id) != Acad::eOk) {
+      // A file without block records (older releases): the block makes its own.
+      auto* rec = new AcDbBlockTableRecord;
+      if (rec->setName(b.name.c_str()) != Acad::eOk) {
+        delete rec;
+        throw FormatError(b.line, "invalid block name " + inQuotes(b.name));
+      }
+      id = addNew(*mDb, rec, d.blockTable);
+      table->appendRecordId(id);
+    }
+    if (!seen.insert(id.stub()).second) throw FormatError(b.line, "second block " + inQuotes(b.name));
+    b.record = id;
+    auto* rec = AcDbBlockTableRecord::cast(d.peek(id));
+    rec->beginHandle = b.begin;
+    rec->endHandle = b.end;
+    rec->blockFlags = b.flags;
+    rec->description = b.description;
+    rec->pathName = b.path;
+    FilingIn open(rec);
+    rec->setOrigin(b.origin);
+  }
+}
+
+void Reader::placeEntities() {
+  AcDbDatabase::Impl& d = impl();
+  auto* table = AcDbBlockTable::cast(d.peek(d.blockTable));
+  auto append = [&](AcDbObjectId blockId, size_t i) {
+    auto* block = AcDbBlockTableRecord::cast(d.peek(blockId));
+    mLoaded[i].obj->setOwnerId(blockId);
+    block->appendEntityId(idOf(i));
+  };
+  for (const BlockRead& b : mBlocks)
+    for (size_t i : b.entities) append(b.record, i);
+  for (const EntityRead& e : mEntities) {
+    AcDbObjectId owner = mLoaded[e.index].obj->ownerId();
+    if (!table->has(owner)) owner = e.paper ? d.paperSpace : d.modelSpace;
+    append(owner, e.index);
+  }
+}
+
+void Reader::resolveLayers() {
+  AcDbDatabase::Impl& d = impl();
+  auto* layers = AcDbLayerTable::cast(d.peek(d.layerTable));
+  for (Loaded& l : mLoaded) {
+    auto* ent = AcDbEntity::cast(l.obj);
+    if (!ent || !ent->layerId().isNull()) continue;
+    AcString name = ent->pendingLayerName().isEmpty() ? AcString(L"0") : ent->pendingLayerName();
+    AcDbObjectId id;
+    if (layers->getAt(name, id) != Acad::eOk) {
+      // A layer the file uses but does not list is made, as the host does.
+      auto* rec = new AcDbLayerTableRecord;
+      if (rec->setName(name) != Acad::eOk) {
+        delete rec;
+        throw FormatError(l.tags.line, "invalid layer name " + inQuotes(name.str()));
+      }
+      id = addNew(*mDb, rec, d.layerTable);
+      layers->appendRecordId(id);
+    }
+    ent->setLayerDirect(id);
+  }
+}
+
+void Reader::checkApplications() {
+  AcDbDatabase::Impl& d = impl();
+  auto* apps = AcDbRegAppTable::cast(d.peek(d.regAppTable));
+  for (const Loaded& l : mLoaded) {
+    const RawTag* xd = xdataStart(l.tags.first, l.tags.last);
+    if (xd == l.tags.last) continue;
+    for (const RawTag* t = xd; t != l.tags.last; ++t) {
+      if (t->code != 1001) continue;
+      std::wstring app = decodeText(t->value);
+      if (!apps->has(app.c_str()))
+        throw FormatError(t->line, "extended data of the unregistered application " + inQuotes(app));
+    }
+  }
+}
+
+void Reader::finish() {
+  AcDbDatabase::Impl& d = impl();
+  for (size_t i : mObjects) mData->objectOrder.push_back(idOf(i));
+  for (size_t i : mObjects) {
+    if (AcDbDictionary::cast(mLoaded[i].obj)) {
+      d.namedObjects = idOf(i);
+      break;
+    }
+  }
+  ensureNamedObjects(*mDb);
+  if (const resbuf* rb = d.headerVar(L"$CLAYER"); rb && rb->restype == 8 && rb->resval.rstring) {
+    AcDbObjectId id;
+    auto* layers = AcDbLayerTable::cast(d.peek(d.layerTable));
+    if (layers->getAt(rb->resval.rstring, id) == Acad::eOk) d.clayer = id;
+  }
+  d.currentSpace = d.modelSpace;
+  d.fileData = mData;
+  d.modifiedSinceSave = false;
+}
+
+std::unique_ptr<AcDbDatabase> Reader::run() {
+  tokenize();
+  readSections();
+  addPending();
+  fileInAll(true);
+  buildTables();
+  buildBlocks();
+  fileInAll(false);
+  placeEntities();
+  resolveLayers();
+  checkApplications();
+  finish();
+  return std::move(mDb);
+}
+
+// The whole file, or the errno of what failed.
+int readFile(const std::string& path, std::string& content) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int statErr = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (statErr != 0) {
+    ::close(fd);
+    return statErr;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return err;
+    }
+    if (n == 0) break;
+    content.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace
+
+ReadResult readDrawingText(const std::string& text) {
+  ReadResult result;
+  try {
+    Reader reader(text);
+    result.database = reader.run();
+  } catch (const std::exception& e) {
+    result.database.reset();
+    result.error = sim::win32::fromUtf8(e.what());
+  }
+  return result;
+}
+
+ReadResult readDrawing(const std::string& hostPath) {
+  std::string content;
+  if (int err = readFile(hostPath, content); err != 0) {
+    ReadResult result;
+    result.error = L"cannot open " + sim::win32::fromUtf8(hostPath) + L": " + sim::win32::fromUtf8(std::strerror(err));
+    return result;
+  }
+  ReadResult result = readDrawingText(content);
+  if (result.database) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
+    result.database->impl().fileName = sim::win32::toWindowsPath(ec ? hostPath : absolute.lexically_normal().string());
+  }
+  return result;
+}
+
+}  // namespace dxf

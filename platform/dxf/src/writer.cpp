@@ -1,0 +1,307 @@
+// Writing a drawing. Objects are looked at without being opened, so a save
+// works whatever the command that saves holds open, and changes no open counts.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <unordered_set>
+
+#include "acutads.h"
+#include "dbdict.h"
+#include "dbsymtb.h"
+#include "dxf/classes.h"
+#include "dxf/drawing.h"
+#include "dxf/objects.h"
+#include "dxf/rawobjects.h"
+#include "dxf/typedtags.h"
+#include "filedata.h"
+#include "sim/dbimpl.h"
+#include "sim/win32.h"
+
+namespace dxf {
+
+namespace {
+
+bool sameNoCase(const std::wstring& a, const wchar_t* b) { return AcString(a).compareNoCase(b) == 0; }
+
+class Writer {
+ public:
+  explicit Writer(AcDbDatabase& db) : mDb(db), d(db.impl()), mData(fileData(db)), mFiler(&db, mOut) {}
+  std::string run();
+
+ private:
+  void section(const char* name) {
+    mOut.write(0, "SECTION");
+    mOut.write(2, name);
+  }
+  void endSection() { mOut.write(0, "ENDSEC"); }
+  AcDbObject* live(AcDbObjectId id) const { return id.isErased() ? nullptr : d.peek(id); }
+
+  void header();
+  void classes();
+  void tables();
+  void typedTable(const char* name, AcDbObjectId tableId);
+  void rawTable(const RawTable& table);
+  void blocks();
+  void blockEntities(const AcDbBlockTableRecord* block);
+  void entities();
+  void objects();
+
+  AcDbDatabase& mDb;
+  AcDbDatabase::Impl& d;
+  FileData& mData;
+  TagWriter mOut;
+  WriteFiler mFiler;
+};
+
+void Writer::header() {
+  section("HEADER");
+  mOut.write(9, "$ACADVER");
+  mOut.write(1, "AC1032");
+  const std::string seed = formatHandle(AcDbHandle(d.handseed));
+  // Text is UTF-8 from AC1021 on; the code page stays for readers that look for it.
+  if (!d.headerVar(L"$DWGCODEPAGE")) {
+    mOut.write(9, "$DWGCODEPAGE");
+    mOut.write(3, "ANSI_1252");
+  }
+  bool seedWritten = false;
+  auto writeSeed = [&] {
+    mOut.write(9, "$HANDSEED");
+    mOut.write(5, seed);
+    seedWritten = true;
+  };
+  if (!d.headerVar(L"$HANDSEED")) writeSeed();
+  for (const AcDbHeaderVar& var : d.header) {
+    if (sameNoCase(var.name, L"$ACADVER")) continue;
+    if (sameNoCase(var.name, L"$HANDSEED")) {
+      if (!seedWritten) writeSeed();
+      continue;
+    }
+    mOut.write(9, encodeText(var.name));
+    if (sameNoCase(var.name, L"$CLAYER")) {
+      auto* layer = AcDbLayerTableRecord::cast(live(d.clayer));
+      mOut.write(8, encodeText(layer ? layer->name().str() : L"0"));
+      continue;
+    }
+    const bool flat = mData.flatHeaderPoints.count(var.name) != 0;
+    for (const resbuf* rb = var.items; rb; rb = rb->rbnext) {
+      if (flat && acutRbValueKind(rb->restype) == AcRbValueKind::kPoint)
+        mFiler.writePoint2d(rb->restype, AcGePoint3d(rb->resval.rpoint[0], rb->resval.rpoint[1], 0));
+      else mFiler.writeItem(*rb);
+    }
+  }
+  endSection();
+}
+
+void Writer::classes() {
+  section("CLASSES");
+  std::unordered_set<std::string> declared;
+  for (const std::vector<RawTag>& entry : mData.classes) {
+    mOut.write(0, "CLASS");
+    for (const RawTag& t : entry) {
+      mOut.write(t);
+      if (t.code == 1) declared.insert(t.value);
+    }
+  }
+  std::map<std::string, int> counts;
+  if (!classEntries().empty()) {
+    for (AcDbStub* stub : d.stubs)
+      if (stub->object && !stub->erased) ++counts[dxfTypeOf(stub->object)];
+  }
+  for (const ClassEntry& c : classEntries()) {
+    const std::string name = encodeText(c.dxfName);
+    auto it = counts.find(name);
+    if (it == counts.end() || declared.count(name)) continue;
+    mOut.write(0, "CLASS");
+    mOut.write(1, name);
+    mOut.write(2, encodeText(c.className));
+    mOut.write(3, encodeText(c.appName));
+    mOut.write(90, std::to_string(c.proxyFlags));
+    mOut.write(91, std::to_string(it->second));
+    mOut.write(280, "0");
+    mOut.write(281, c.isEntity ? "1" : "0");
+  }
+  endSection();
+}
+
+void Writer::typedTable(const char* name, AcDbObjectId tableId) {
+  auto* table = AcDbSymbolTable::cast(live(tableId));
+  if (!table) return;
+  mOut.write(0, "TABLE");
+  mOut.write(2, name);
+  fileOutBody(mFiler, table);
+  for (const AcDbObjectId& id : table->recordIds())
+    if (AcDbObject* rec = live(id)) fileOut(mFiler, rec);
+  mOut.write(0, "ENDTAB");
+}
+
+void Writer::rawTable(const RawTable& t) {
+  AcDbObject* table = live(t.table);
+  if (!table) return;
+  mOut.write(0, "TABLE");
+  fileOutBody(mFiler, table);
+  for (const AcDbObjectId& id : t.records)
+    if (AcDbObject* rec = live(id)) fileOut(mFiler, rec);
+  mOut.write(0, "ENDTAB");
+}
+
+void Writer::tables() {
+  section("TABLES");
+  std::unordered_set<std::string> standard(std::begin(kTableOrder), std::end(kTableOrder));
+  for (const char* name : kTableOrder) {
+    const std::string n = name;
+    if (n == "LAYER") typedTable(name, d.layerTable);
+    else if (n == "APPID") typedTable(name, d.regAppTable);
+    else if (n == "BLOCK_RECORD") typedTable(name, d.blockTable);
+    else
+      for (const RawTable& t : mData.rawTables)
+        if (t.name == n) rawTable(t);
+  }
+  for (const RawTable& t : mData.rawTables)
+    if (!standard.count(t.name)) rawTable(t);
+  endSection();
+}
+
+void Writer::blockEntities(const AcDbBlockTableRecord* block) {
+  for (const AcDbObjectId& id : block->entityIds())
+    if (AcDbObject* ent = live(id)) fileOut(mFiler, ent);
+}
+
+// BLOCK and ENDBLK frame each block's entities. Model space and the current
+// paper space are framed empty: their entities are the ENTITIES section.
+void Writer::blocks() {
+  section("BLOCKS");
+  auto* table = AcDbBlockTable::cast(live(d.blockTable));
+  for (const AcDbObjectId& id : table ? table->recordIds() : std::vector<AcDbObjectId>()) {
+    auto* block = AcDbBlockTableRecord::cast(live(id));
+    if (!block) continue;
+    const bool space = id == d.modelSpace || id == d.paperSpace;
+    const bool paper = id == d.paperSpace || (block->isLayout() && id != d.modelSpace);
+    const std::string blockHandle = formatHandle(id.handle());
+    auto common = [&](AcDbHandle handle, const char* subclass) {
+      mOut.write(5, formatHandle(handle));
+      mOut.write(330, blockHandle);
+      mOut.write(100, "AcDbEntity");
+      if (paper) mOut.write(67, "1");
+      mOut.write(8, "0");
+      mOut.write(100, subclass);
+    };
+    mOut.write(0, "BLOCK");
+    common(block->beginHandle, "AcDbBlockBegin");
+    mOut.write(2, encodeText(block->name().str()));
+    mOut.write(70, std::to_string(block->blockFlags));
+    mFiler.writePoint3d(10, block->origin());
+    mOut.write(3, encodeText(block->name().str()));
+    mOut.write(1, encodeText(block->pathName.str()));
+    if (!block->description.isEmpty()) mOut.write(4, encodeText(block->description.str()));
+    if (!space) blockEntities(block);
+    mOut.write(0, "ENDBLK");
+    common(block->endHandle, "AcDbBlockEnd");
+  }
+  endSection();
+}
+
+void Writer::entities() {
+  section("ENTITIES");
+  for (AcDbObjectId space : {d.modelSpace, d.paperSpace})
+    if (auto* block = AcDbBlockTableRecord::cast(live(space))) blockEntities(block);
+  endSection();
+}
+
+void Writer::objects() {
+  section("OBJECTS");
+  std::unordered_set<const AcDbStub*> done;
+  for (const RawTable& t : mData.rawTables) {
+    done.insert(t.table.stub());
+    for (const AcDbObjectId& r : t.records) done.insert(r.stub());
+  }
+  auto write = [&](AcDbObjectId id) {
+    AcDbObject* obj = live(id);
+    if (!obj || !done.insert(id.stub()).second) return;
+    if (AcDbEntity::cast(obj) || AcDbSymbolTable::cast(obj) || AcDbSymbolTableRecord::cast(obj)) return;
+    if (dxfTypeOf(obj).empty()) return;  // nothing a file can hold
+    fileOut(mFiler, obj);
+  };
+  write(d.namedObjects);  // the root: first, as readers expect
+  for (const AcDbObjectId& id : mData.objectOrder) write(id);
+  for (AcDbStub* stub : d.stubs)
+    if (stub->object) write(AcDbObjectId(stub));
+  endSection();
+}
+
+std::string Writer::run() {
+  header();
+  classes();
+  tables();
+  blocks();
+  entities();
+  objects();
+  for (const auto& [name, tags] : mData.otherSections) {
+    section(name.c_str());
+    for (const RawTag& t : tags) mOut.write(t);
+    endSection();
+  }
+  mOut.write(0, "EOF");
+  return mOut.take();
+}
+
+std::wstring failure(const std::string& path, int err) {
+  return L"cannot write " + sim::win32::fromUtf8(path) + L": " + sim::win32::fromUtf8(std::strerror(err));
+}
+
+}  // namespace
+
+std::string writeDrawingText(AcDbDatabase& db) {
+  ensureStandardContent(db);
+  return Writer(db).run();
+}
+
+std::wstring writeDrawing(AcDbDatabase& db, const std::string& hostPath) {
+  const std::string text = writeDrawingText(db);
+  std::filesystem::path target(hostPath);
+  std::filesystem::path folder = target.parent_path();
+  std::string tempPath = (folder.empty() ? std::filesystem::path(".") : folder).string() + "/." +
+                         target.filename().string() + ".XXXXXX";
+  int fd = ::mkstemp(tempPath.data());
+  if (fd < 0) return failure(hostPath, errno);
+  auto abandon = [&](int err) {
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return failure(hostPath, err);
+  };
+  // The new file gets the old one's permissions, or those a new file would have.
+  struct stat old {};
+  mode_t mode;
+  if (::stat(hostPath.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) return abandon(errno);
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return abandon(errno);
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tempPath.c_str());
+    return failure(hostPath, err);
+  }
+  if (::rename(tempPath.c_str(), hostPath.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tempPath.c_str());
+    return failure(hostPath, err);
+  }
+  return {};
+}
+
+}  // namespace dxf

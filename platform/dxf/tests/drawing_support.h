@@ -1,0 +1,126 @@
+#pragma once
+// Helpers of the drawing-file tests: fixtures, tags of a written file, and a
+// drawing's facts (lines and their extended data) in the form the
+// interoperability scripts print them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arxHeaders.h"
+#include "dxf/drawing.h"
+#include "dxf/tagstream.h"
+#include "dxf/typedtags.h"
+#include "sim/dbimpl.h"
+#include "sim/host.h"
+#include "sim/win32.h"
+
+namespace dxftest {
+
+inline std::string testDir() { return CB_DXF_TEST_DIR; }
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::string fixture(const std::string& name) { return readFile(testDir() + "/data/" + name); }
+
+inline std::vector<dxf::RawTag> tagsOf(const std::string& text) {
+  dxf::TagReader reader(text);
+  std::vector<dxf::RawTag> tags;
+  dxf::RawTag t;
+  while (reader.next(t)) tags.push_back(t);
+  return tags;
+}
+
+// The object whose handle tag (5) has the value, from its type line to the next one.
+inline std::vector<dxf::RawTag> objectWithHandle(const std::vector<dxf::RawTag>& tags, const std::string& handle) {
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (tags[i].code != 5 || tags[i].value != handle) continue;
+    size_t start = i;
+    while (start > 0 && tags[start].code != 0) --start;
+    size_t end = i;
+    while (end < tags.size() && tags[end].code != 0) ++end;
+    return std::vector<dxf::RawTag>(tags.begin() + static_cast<long>(start), tags.begin() + static_cast<long>(end));
+  }
+  return {};
+}
+
+inline std::vector<dxf::RawTag> sectionNamed(const std::vector<dxf::RawTag>& tags, const std::string& name) {
+  for (size_t i = 0; i + 1 < tags.size(); ++i) {
+    if (tags[i].code != 0 || tags[i].value != "SECTION" || tags[i + 1].value != name) continue;
+    size_t end = i;
+    while (end < tags.size() && !(tags[end].code == 0 && tags[end].value == "ENDSEC")) ++end;
+    return std::vector<dxf::RawTag>(tags.begin() + static_cast<long>(i), tags.begin() + static_cast<long>(end));
+  }
+  return {};
+}
+
+inline std::string hex(AcDbObjectId id) { return dxf::formatHandle(id.handle()); }
+
+inline AcDbObjectId idOf(AcDbDatabase& db, const std::string& handleHex) {
+  AcDbObjectId id;
+  db.getAcDbObjectId(id, false, AcDbHandle(sim::win32::fromUtf8(handleHex).c_str()));
+  return id;
+}
+
+inline std::string utf8(const AcString& s) { return sim::win32::toUtf8(s.str()); }
+
+inline std::string number(double v) {
+  std::string s = dxf::formatDouble(v);
+  return s;
+}
+inline std::string point(const double p[3]) { return number(p[0]) + "," + number(p[1]) + "," + number(p[2]); }
+inline std::string point(const AcGePoint3d& p) {
+  double a[3] = {p.x, p.y, p.z};
+  return point(a);
+}
+
+// One fact a line: "entity LINE handle layer start end" and "xdata handle app code:value ...".
+inline std::vector<std::string> facts(AcDbDatabase& db, const std::vector<std::wstring>& apps) {
+  std::vector<std::string> out;
+  auto* ms = AcDbBlockTableRecord::cast(db.impl().peek(db.modelSpaceId()));
+  for (const AcDbObjectId& id : ms->entityIds()) {
+    auto* line = AcDbLine::cast(db.impl().peek(id));
+    if (!line) continue;
+    out.push_back("entity\tLINE\t" + hex(id) + "\t" + utf8(line->layer()) + "\t" + point(line->startPoint()) + "\t" +
+                  point(line->endPoint()));
+    for (const std::wstring& app : apps) {
+      resbuf* xd = line->xData(app.c_str());
+      if (!xd) continue;
+      std::string fact = "xdata\t" + hex(id) + "\t" + sim::win32::toUtf8(xd->resval.rstring);
+      for (const resbuf* rb = xd->rbnext; rb; rb = rb->rbnext) {
+        std::string value;
+        switch (acutRbValueKind(rb->restype)) {
+          case AcRbValueKind::kString: value = sim::win32::toUtf8(rb->resval.rstring); break;
+          case AcRbValueKind::kPoint: value = point(rb->resval.rpoint); break;
+          case AcRbValueKind::kReal: value = number(rb->resval.rreal); break;
+          case AcRbValueKind::kShort: value = std::to_string(rb->resval.rint); break;
+          case AcRbValueKind::kLong: value = std::to_string(rb->resval.rlong); break;
+          default: value = "?"; break;
+        }
+        fact += "\t" + std::to_string(rb->restype) + ":" + value;
+      }
+      acutRelRb(xd);
+      out.push_back(fact);
+    }
+  }
+  return out;
+}
+
+inline std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// Objects left open anywhere: every test ends with none.
+inline size_t openObjectCount() { return sim::acad::openObjects().size(); }
+
+}  // namespace dxftest

@@ -1,0 +1,403 @@
+// Drawings through files: what a save keeps, what a reopen finds, data we do
+// not model passing through unchanged, and files that are refused whole.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "dxf/classes.h"
+#include "dxf/objects.h"
+#include "drawing_support.h"
+
+using namespace dxftest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Drawing : ::testing::Test {
+  std::unique_ptr<AcDbDatabase> db = std::make_unique<AcDbDatabase>();
+  void SetUp() override { acdbHostApplicationServices()->setWorkingDatabase(db.get()); }
+  void TearDown() override {
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    EXPECT_EQ(openObjectCount(), 0u);
+  }
+
+  AcDbObjectId addLayer(const ACHAR* name, Adesk::Int16 color, bool locked) {
+    AcDbLayerTable* table = nullptr;
+    EXPECT_EQ(db->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* rec = new AcDbLayerTableRecord;
+    rec->setName(name);
+    rec->setColorIndex(color);
+    rec->setIsLocked(locked);
+    AcDbObjectId id;
+    EXPECT_EQ(table->add(id, rec), Acad::eOk);
+    rec->close();
+    table->close();
+    return id;
+  }
+  AcDbObjectId addLine(AcDbObjectId space, AcGePoint3d a, AcGePoint3d b, const ACHAR* layer, resbuf* xdata = nullptr) {
+    AcDbBlockTableRecord* block = nullptr;
+    EXPECT_EQ(acdbOpenObject(block, space, AcDb::kForWrite), Acad::eOk);
+    auto* line = new AcDbLine(a, b);
+    EXPECT_EQ(line->setLayer(layer), Acad::eOk);
+    AcDbObjectId id;
+    EXPECT_EQ(block->appendAcDbEntity(id, line), Acad::eOk);
+    if (xdata) {
+      EXPECT_EQ(line->setXData(xdata), Acad::eOk);
+    }
+    acutRelRb(xdata);
+    line->close();
+    block->close();
+    return id;
+  }
+  static std::unique_ptr<AcDbDatabase> reopen(const std::string& text) {
+    dxf::ReadResult r = dxf::readDrawingText(text);
+    EXPECT_TRUE(r.database) << sim::win32::toUtf8(r.error);
+    return std::move(r.database);
+  }
+};
+
+TEST_F(Drawing, ReopensWithTheSameHandlesLayersEntitiesAndExtendedData) {
+  AcDbObjectId walls = addLayer(L"Walls \u00e9", 1, true);
+  ASSERT_EQ(acdbRegApp(L"CELLBRIDGE"), RTNORM);
+  ASSERT_EQ(acdbRegApp(L"OTHERAPP"), RTNORM);
+  const double p[3] = {1, 2, 3}, q[3] = {-4.5, 0.1, 1e-9};
+  ads_binary bytes{3, const_cast<char*>("\x01\xFE\x00")};
+  AcDbObjectId a = addLine(db->modelSpaceId(), {0, 0, 0}, {10, 1.0 / 3.0, 0}, L"Walls \u00e9",
+                           acutBuildList(1001, L"CELLBRIDGE", 1000, L"Sizes.xlsx!B2 \u00e9", 1002, L"{", 1070, 42,
+                                         1071, 1234567, 1040, 2.5, 1041, 0.1, 1042, 1.5, 1002, L"}", 1003, L"0",
+                                         1004, &bytes, 1005, L"1F", 1010, p, 1011, q, 1001, L"OTHERAPP", 1000,
+                                         L"x", 0));
+  AcDbObjectId b = addLine(db->modelSpaceId(), {1, 1, 1}, {2, 2, 2}, L"0");
+  AcDbObjectId paper = addLine(db->paperSpaceId(), {5, 5, 0}, {6, 6, 0}, L"Walls \u00e9");
+
+  const std::string text = dxf::writeDrawingText(*db);
+  std::unique_ptr<AcDbDatabase> again = reopen(text);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(facts(*again, {L"CELLBRIDGE", L"OTHERAPP"}), facts(*db, {L"CELLBRIDGE", L"OTHERAPP"}));
+  resbuf* before = db->impl().peek(a)->xData();
+  resbuf* after = again->impl().peek(idOf(*again, hex(a)))->xData();
+  EXPECT_EQ(dxf::xdataForm(after), dxf::xdataForm(before)) << "every kind of item, binary and handles included";
+  acutRelRb(before);
+  acutRelRb(after);
+
+  auto* layer = AcDbLayerTableRecord::cast(again->impl().peek(idOf(*again, hex(walls))));
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->name(), L"Walls \u00e9");
+  EXPECT_EQ(layer->colorIndex(), 1);
+  EXPECT_TRUE(layer->isLocked());
+  auto* paperLine = AcDbLine::cast(again->impl().peek(idOf(*again, hex(paper))));
+  ASSERT_TRUE(paperLine);
+  EXPECT_EQ(paperLine->ownerId(), again->paperSpaceId());
+  EXPECT_EQ(paperLine->layerId(), layer->objectId());
+  EXPECT_EQ(AcDbLine::cast(again->impl().peek(idOf(*again, hex(b))))->ownerId(), again->modelSpaceId());
+  EXPECT_EQ(again->modelSpaceId().handle(), db->modelSpaceId().handle());
+  EXPECT_EQ(again->namedObjectsDictionaryId().handle(), db->namedObjectsDictionaryId().handle());
+
+  // Objects made for the file on the first save are kept: the next save writes the same text.
+  EXPECT_EQ(again->handseed(), db->handseed());
+  EXPECT_EQ(dxf::writeDrawingText(*again), text);
+  EXPECT_EQ(dxf::writeDrawingText(*db), text);
+  EXPECT_FALSE(again->impl().modifiedSinceSave);
+}
+
+TEST_F(Drawing, NewObjectsAfterAReopenTakeHandlesNoOneHas) {
+  addLine(db->modelSpaceId(), {0, 0, 0}, {1, 0, 0}, L"0");
+  std::unique_ptr<AcDbDatabase> again = reopen(dxf::writeDrawingText(*db));
+  ASSERT_TRUE(again);
+  std::vector<dxf::RawTag> tags = tagsOf(dxf::writeDrawingText(*again));
+  Adesk::UInt64 highest = 0;
+  bool inHeader = true;  // where $HANDSEED is a code 5 too
+  for (const dxf::RawTag& t : tags) {
+    if (t.code == 0 && t.value == "ENDSEC") inHeader = false;
+    if (!inHeader && (t.code == 5 || t.code == 105)) highest = std::max(highest, dxf::parseTag(t).handle.value());
+  }
+  ASSERT_GT(highest, 0u);
+  EXPECT_GT(again->handseed().value(), highest) << "BLOCK and ENDBLK handles count too";
+}
+
+TEST_F(Drawing, SavingLooksAtObjectsWithoutOpeningThem) {
+  AcDbObjectId a = addLine(db->modelSpaceId(), {0, 0, 0}, {1, 0, 0}, L"0");
+  AcDbObjectId b = addLine(db->modelSpaceId(), {0, 0, 0}, {2, 0, 0}, L"0");
+  AcDbLine* writing = nullptr;
+  AcDbLine* reading = nullptr;
+  ASSERT_EQ(acdbOpenObject(writing, a, AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(acdbOpenObject(reading, b, AcDb::kForRead), Acad::eOk);
+  writing->setEndPoint({7, 0, 0});
+  std::vector<sim::acad::OpenObject> open = sim::acad::openObjects();
+  const std::string text = dxf::writeDrawingText(*db);
+  std::vector<sim::acad::OpenObject> still = sim::acad::openObjects();
+  ASSERT_EQ(still.size(), open.size());
+  for (size_t i = 0; i < open.size(); ++i) {
+    EXPECT_EQ(still[i].handle, open[i].handle);
+    EXPECT_EQ(still[i].readers, open[i].readers);
+    EXPECT_EQ(still[i].writer, open[i].writer);
+  }
+  writing->close();
+  reading->close();
+  std::unique_ptr<AcDbDatabase> again = reopen(text);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(AcDbLine::cast(again->impl().peek(idOf(*again, hex(a))))->endPoint(), AcGePoint3d(7, 0, 0));
+}
+
+TEST_F(Drawing, ErasedObjectsAreNotWritten) {
+  AcDbObjectId a = addLine(db->modelSpaceId(), {0, 0, 0}, {1, 0, 0}, L"0");
+  AcDbObjectId b = addLine(db->modelSpaceId(), {0, 0, 0}, {2, 0, 0}, L"0");
+  AcDbEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenObject(ent, a, AcDb::kForWrite), Acad::eOk);
+  ent->erase();
+  ent->close();
+  std::unique_ptr<AcDbDatabase> again = reopen(dxf::writeDrawingText(*db));
+  ASSERT_TRUE(again);
+  auto* ms = AcDbBlockTableRecord::cast(again->impl().peek(again->modelSpaceId()));
+  ASSERT_EQ(ms->entityIds().size(), 1u);
+  EXPECT_EQ(ms->entityIds()[0].handle(), b.handle());
+}
+
+// ---- data we do not model -------------------------------------------------------
+
+TEST(UnknownData, ComesBackUnchangedAsTags) {
+  const std::string original = fixture("unknown.dxf");
+  dxf::ReadResult r = dxf::readDrawingText(original);
+  ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
+  AcDbDatabase& db = *r.database;
+  EXPECT_EQ(db.handseed(), AcDbHandle(0x40)) << "the file's seed, being above every handle";
+  const std::string written = dxf::writeDrawingText(db);
+  std::vector<dxf::RawTag> before = tagsOf(original), after = tagsOf(written);
+
+  // The circle (with its extended data as written, "2.50" and all), the text,
+  // the arc inside a block, the vendor's object and its section.
+  for (const char* handle : {"21", "22", "1A", "30"}) {
+    std::vector<dxf::RawTag> kept = objectWithHandle(before, handle);
+    ASSERT_FALSE(kept.empty()) << handle;
+    EXPECT_EQ(objectWithHandle(after, handle), kept) << handle;
+  }
+  EXPECT_EQ(sectionNamed(after, "VENDORDATA"), sectionNamed(before, "VENDORDATA"));
+
+  // The raw entities are entities of the database, where the file put them.
+  auto* circle = AcDbEntity::cast(db.impl().peek(idOf(db, "21")));
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->ownerId(), db.modelSpaceId());
+  EXPECT_EQ(circle->layer(), L"Walls");
+  EXPECT_EQ(circle->colorIndex(), 1);
+  resbuf* xd = circle->xData(L"CELLBRIDGE");
+  ASSERT_TRUE(xd && xd->rbnext && xd->rbnext->rbnext);
+  EXPECT_EQ(xd->rbnext->rbnext->resval.rreal, 2.5);
+  acutRelRb(xd);
+  AcDbObjectId door;
+  AcDbBlockTable* blocks = nullptr;
+  ASSERT_EQ(db.getBlockTable(blocks, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(blocks->getAt(L"Door", door), Acad::eOk);
+  blocks->close();
+  std::vector<std::string> order;
+  for (const AcDbObjectId& id : AcDbBlockTableRecord::cast(db.impl().peek(door))->entityIds()) order.push_back(hex(id));
+  EXPECT_EQ(order, (std::vector<std::string>{"19", "1A", "1B"})) << "the arc stays between the lines";
+  AcDbObjectId vendor;
+  EXPECT_EQ(AcDbDictionary::cast(db.impl().peek(db.namedObjectsDictionaryId()))->getAt(L"VENDOR_DATA", vendor),
+            Acad::eOk);
+  EXPECT_EQ(hex(vendor), "30");
+
+  // Header variables in their order.
+  std::vector<dxf::RawTag> header = sectionNamed(after, "HEADER");
+  std::vector<std::string> names;
+  for (const dxf::RawTag& t : header)
+    if (t.code == 9) names.push_back(t.value);
+  EXPECT_EQ(names, (std::vector<std::string>{"$ACADVER", "$DWGCODEPAGE", "$HANDSEED", "$INSBASE", "$LIMMAX"}));
+  std::vector<dxf::RawTag> limits(header.end() - 3, header.end());
+  EXPECT_EQ(limits, (std::vector<dxf::RawTag>{{9, "$LIMMAX", 0}, {10, "420.0", 0}, {20, "297.0", 0}}))
+      << "a two-dimensional point stays so";
+}
+
+TEST(UnknownData, ARawEntityFollowsAChangeOfLayer) {
+  dxf::ReadResult r = dxf::readDrawingText(fixture("unknown.dxf"));
+  ASSERT_TRUE(r.database);
+  AcDbDatabase& db = *r.database;
+  acdbHostApplicationServices()->setWorkingDatabase(&db);
+  AcDbEntity* circle = nullptr;
+  ASSERT_EQ(acdbOpenObject(circle, idOf(db, "21"), AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(circle->setLayer(L"0"), Acad::eOk);
+  circle->close();
+  acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  std::vector<dxf::RawTag> circleTags = objectWithHandle(tagsOf(dxf::writeDrawingText(db)), "21");
+  std::vector<dxf::RawTag> layers;
+  for (const dxf::RawTag& t : circleTags)
+    if (t.code == 8) layers.push_back(t);
+  EXPECT_EQ(layers, (std::vector<dxf::RawTag>{{8, "0", 0}}));
+}
+
+TEST(Seed, IsAboveTheFilesSeedAndEveryHandle) {
+  struct Case {
+    const char* seed;
+    Adesk::UInt64 expected;
+  } cases[] = {{"40", 0x40}, {"9", 0x31}, {"ZZ", 0x31}};  // highest handle in the file: 30
+  for (const Case& c : cases) {
+    std::string text = fixture("unknown.dxf");
+    text.replace(text.find("$HANDSEED\n  5\n40\n"), 17, std::string("$HANDSEED\n  5\n") + c.seed + "\n");
+    dxf::ReadResult r = dxf::readDrawingText(text);
+    if (std::string(c.seed) == "ZZ") {
+      EXPECT_EQ(sim::win32::toUtf8(r.error), "line 12: handle expected for group code 5, found \"ZZ\"");
+      continue;
+    }
+    ASSERT_TRUE(r.database) << c.seed;
+    EXPECT_EQ(r.database->handseed().value(), c.expected) << c.seed;
+  }
+}
+
+TEST(Minimal, AFileOfOnlyEntitiesWithoutHandlesReads) {
+  const std::string text =
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nSketch\n10\n1\n20\n2\n11\n3\n21\n4\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n"
+      "0\nENDSEC\n0\nEOF\n";
+  dxf::ReadResult r = dxf::readDrawingText(text);
+  ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
+  AcDbDatabase& db = *r.database;
+  auto* ms = AcDbBlockTableRecord::cast(db.impl().peek(db.modelSpaceId()));
+  ASSERT_EQ(ms->entityIds().size(), 2u);
+  auto* line = AcDbLine::cast(db.impl().peek(ms->entityIds()[0]));
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->handle().isNull());
+  EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
+  EXPECT_EQ(line->layer(), L"Sketch") << "a layer the file uses but does not list is made";
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+  EXPECT_TRUE(layers->has(L"0"));
+  EXPECT_TRUE(layers->has(L"Sketch"));
+  layers->close();
+  std::unique_ptr<AcDbDatabase> again = dxf::readDrawingText(dxf::writeDrawingText(db)).database;
+  ASSERT_TRUE(again);
+  EXPECT_EQ(AcDbBlockTableRecord::cast(again->impl().peek(again->modelSpaceId()))->entityIds().size(), 2u);
+}
+
+// ---- refusals ---------------------------------------------------------------------
+
+TEST(BadInput, IsRefusedWholeWithTheLine) {
+  // Each case edits the fixture's lines (1-based): replaces line `at` with
+  // `text`, or with nothing at all when `remove` lines go.
+  struct Case {
+    const char* what;
+    int at;
+    int remove;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"odd line count", 442, 1, nullptr, "line 441: file ends inside a group"},
+      {"non-numeric code", 229, 0, "abc", "line 229: group code expected, found \"abc\""},
+      {"bad number", 228, 0, "2.1.0", "line 228: number expected for group code 21, found \"2.1.0\""},
+      {"int16 out of range", 76, 0, "70000", "line 76: value 70000 of group code 70 out of range"},
+      {"missing EOF", 441, 2, nullptr, "line 441: file ends without EOF"},
+      {"section without ENDSEC", 377, 2, nullptr, "line 377: section ENTITIES ends without ENDSEC"},
+      {"table without ENDTAB", 81, 2, nullptr, "line 81: table LAYER ends without ENDTAB"},
+      {"duplicate handle", 356, 0, "21", "line 356: duplicate handle 21"},
+      {"handle of a BLOCK", 210, 0, "17", "line 210: duplicate handle 17"},
+      {"unregistered application", 346, 0, "NOBODY",
+       "line 345: extended data of the unregistered application \"NOBODY\""},
+      {"bad extended data", 347, 0, "1002", "line 345: invalid extended data (eBadDxfSequence)"},
+      {"object among entities", 324, 0, "DICTIONARY", "line 323: DICTIONARY is not an entity"},
+  };
+  const std::vector<std::string> base = lines(fixture("unknown.dxf"));
+  ASSERT_EQ(base.size(), 442u);
+  for (const Case& c : cases) {
+    std::vector<std::string> edited = base;
+    auto at = edited.begin() + (c.at - 1);
+    if (c.text) *at = c.text;
+    else edited.erase(at, at + c.remove);
+    std::string text;
+    for (const std::string& l : edited) text += l + "\n";
+    dxf::ReadResult r = dxf::readDrawingText(text);
+    EXPECT_FALSE(r.database) << c.what;
+    EXPECT_EQ(sim::win32::toUtf8(r.error), c.error) << c.what;
+    EXPECT_EQ(openObjectCount(), 0u) << c.what;
+  }
+}
+
+// ---- files --------------------------------------------------------------------------
+
+struct Files : Drawing {
+  fs::path dir;
+  void SetUp() override {
+    Drawing::SetUp();
+    char tmpl[] = "/tmp/dxf_files_XXXXXX";
+    ASSERT_TRUE(::mkdtemp(tmpl));
+    dir = tmpl;
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    Drawing::TearDown();
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(Files, ReadGivesTheWindowsNameAndAMissingFileSaysSo) {
+  addLine(db->modelSpaceId(), {0, 0, 0}, {1, 0, 0}, L"0");
+  const std::string path = (dir / "plan.dxf").string();
+  ASSERT_EQ(dxf::writeDrawing(*db, path), L"");
+  dxf::ReadResult r = dxf::readDrawing(path);
+  ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
+  EXPECT_EQ(r.database->impl().fileName, sim::win32::toWindowsPath(path));
+  EXPECT_EQ(r.database->impl().fileName.substr(0, 3), L"Z:\\");
+
+  const std::string missing = (dir / "none.dxf").string();
+  dxf::ReadResult none = dxf::readDrawing(missing);
+  EXPECT_FALSE(none.database);
+  EXPECT_EQ(none.error, L"cannot open " + sim::win32::fromUtf8(missing) + L": No such file or directory");
+  dxf::ReadResult folder = dxf::readDrawing(dir.string());
+  EXPECT_EQ(folder.error, L"cannot open " + sim::win32::fromUtf8(dir.string()) + L": Is a directory");
+}
+
+TEST_F(Files, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
+  addLine(db->modelSpaceId(), {0, 0, 0}, {1, 0, 0}, L"0");
+  const std::string target = (dir / "plan.dxf").string();
+  {
+    std::ofstream old(target);
+    old << "old contents";
+  }
+  fs::create_directory(dir / "folder.dxf");
+  struct Case {
+    std::string path, error;
+  } cases[] = {
+      {(dir / "missing" / "plan.dxf").string(), "No such file or directory"},
+      {(dir / "plan.dxf" / "inner.dxf").string(), "Not a directory"},
+      {(dir / "folder.dxf").string(), "Is a directory"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sim::win32::toUtf8(dxf::writeDrawing(*db, c.path)), "cannot write " + c.path + ": " + c.error);
+
+  // A disk that fills up while the file is written.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::wstring full = dxf::writeDrawing(*db, target);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(sim::win32::toUtf8(full), "cannot write " + target + ": File too large");
+
+  EXPECT_EQ(readFile(target), "old contents");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"folder.dxf", "plan.dxf"})) << "no temporary file is left";
+
+  ASSERT_EQ(dxf::writeDrawing(*db, target), L"");
+  EXPECT_EQ(readFile(target), dxf::writeDrawingText(*db));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"folder.dxf", "plan.dxf"}));
+}
+
+TEST(Classes, OurOwnClassesAreDeclaredWhenTheDrawingHasThem) {
+  AcDbDatabase db;
+  std::vector<dxf::RawTag> classes = sectionNamed(tagsOf(dxf::writeDrawingText(db)), "CLASSES");
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 1 < classes.size(); ++i)
+    if (classes[i].code == 0 && classes[i].value == "CLASS") names.push_back(classes[i + 1].value);
+  EXPECT_EQ(names, (std::vector<std::string>{"LAYOUT"})) << "the layouts a new drawing gets";
+  dxf::registerClassEntry({L"LAYOUT", L"AcDbLayout", L"ObjectDBX Classes", 0, false});
+  EXPECT_EQ(dxf::classEntries().front().dxfName, L"LAYOUT") << "registering again replaces";
+}
+
+}  // namespace
