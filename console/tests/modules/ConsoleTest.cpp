@@ -1,5 +1,6 @@
-// A module whose command LEAVEOPEN keeps model space open for read, for the
-// console's check after each command; unloading closes it again.
+// The sessions' own module: LEAVEOPEN keeps model space open for read, for
+// the console's check after each command (unloading closes it again);
+// QUEUEEXPR queues expressions for when the command line is idle.
 #include <arxHeaders.h>
 
 namespace {
@@ -12,13 +13,19 @@ void leaveOpen() {
   if (!gLeftOpen && db && acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) == Acad::eOk) gLeftOpen = space;
 }
 
+void queueExpressions() {
+  ads_queueexpr(L"(command \"REGEN\")");
+  ads_queueexpr(L"(setq answer 42)");
+}
+
 const AcRxCommandEntry kCommands[] = {
     {L"CONSOLE_TEST", L"LEAVEOPEN", L"LEAVEOPEN", ACRX_CMD_MODAL, leaveOpen, nullptr, 0},
+    {L"CONSOLE_TEST", L"QUEUEEXPR", L"QUEUEEXPR", ACRX_CMD_MODAL, queueExpressions, nullptr, 0},
 };
 
-class LeavesOpenApp : public AcRxArxApp {
+class ConsoleTestApp : public AcRxArxApp {
  public:
-  LeavesOpenApp() : AcRxArxApp(kCommands, 1) {}
+  ConsoleTestApp() : AcRxArxApp(kCommands, sizeof kCommands / sizeof kCommands[0]) {}
   AcRx::AppRetCode On_kUnloadAppMsg(void* pkt) override {
     if (gLeftOpen) gLeftOpen->close();
     gLeftOpen = nullptr;
@@ -28,4 +35,4 @@ class LeavesOpenApp : public AcRxArxApp {
 
 }  // namespace
 
-IMPLEMENT_ARX_ENTRYPOINT(LeavesOpenApp)
+IMPLEMENT_ARX_ENTRYPOINT(ConsoleTestApp)
