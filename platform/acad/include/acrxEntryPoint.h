@@ -45,12 +45,14 @@ class AcRxDbxApp {
   virtual AcRx::AppRetCode On_kSuspendMsg(void*) { return AcRx::kRetOK; }
   virtual void RegisterServerComponents() {}
 
-  // Routes a message code 0 to 15 to its handler.
-  AcRx::AppRetCode dispatch(AcRx::AppMsgCode msg, void* pkt);
+  // Routes a message code 0 to 15 to its handler. The entry point passes the
+  // module's instance, which the frame compiled into the host cannot name.
+  AcRx::AppRetCode dispatch(AcRx::AppMsgCode msg, void* pkt, HINSTANCE moduleInstance);
 
   HINSTANCE m_hdllInstance = nullptr;
 
  protected:
+  HINSTANCE m_moduleInstance = nullptr;
   const AcRxCommandEntry* m_commands;
   size_t m_commandCount;
   bool m_bUnlocked;
@@ -73,6 +75,6 @@ class AcRxArxApp : public AcRxDbxApp {
   static CLASS theArxApp_;                                                                    \
   ACRX_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {               \
     if (static_cast<int>(msg) < 0 || static_cast<int>(msg) > AcRx::kSuspendMsg) return AcRx::kRetOK; \
-    return theArxApp_.dispatch(msg, pkt);                                                     \
+    return theArxApp_.dispatch(msg, pkt, _hdllInstance);                                                     \
   }                                                                                           \
   ACRX_EXPORT int acrxGetApiVersion() { return ACRX_API_VERSION; }

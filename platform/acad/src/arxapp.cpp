@@ -1,27 +1,8 @@
 // The application object frame of modules.
-#include <dlfcn.h>
-
 #include "acrxEntryPoint.h"
-#include "sim/win32.h"
-
-namespace {
-// The module's own _hdllInstance. This frame is compiled once into the host
-// library, where no module's variable can be named, so the instance is found
-// as the module that holds the application object: the one its DllMain was given.
-HINSTANCE moduleInstanceOf(const void* appObject) {
-  Dl_info info;
-  if (!dladdr(appObject, &info) || !info.dli_fname || !*info.dli_fname) return nullptr;
-  if (void* own = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD)) {
-    auto* var = static_cast<HINSTANCE*>(dlsym(own, "_hdllInstance"));
-    dlclose(own);
-    if (var && *var) return *var;
-  }
-  return GetModuleHandleW(sim::win32::toWindowsPath(info.dli_fname).c_str());
-}
-}  // namespace
 
 AcRx::AppRetCode AcRxDbxApp::On_kInitAppMsg(void* pkt) {
-  m_hdllInstance = moduleInstanceOf(this);
+  m_hdllInstance = m_moduleInstance;
   if (m_bUnlocked) acrxDynamicLinker->unlockApplication(pkt);
   if (m_bMDIAware) acrxDynamicLinker->registerAppMDIAware(pkt);
   RegisterServerComponents();
@@ -38,7 +19,8 @@ AcRx::AppRetCode AcRxDbxApp::On_kUnloadAppMsg(void*) {
   return AcRx::kRetOK;
 }
 
-AcRx::AppRetCode AcRxDbxApp::dispatch(AcRx::AppMsgCode msg, void* pkt) {
+AcRx::AppRetCode AcRxDbxApp::dispatch(AcRx::AppMsgCode msg, void* pkt, HINSTANCE moduleInstance) {
+  m_moduleInstance = moduleInstance;
   switch (msg) {
     case AcRx::kInitAppMsg: return On_kInitAppMsg(pkt);
     case AcRx::kUnloadAppMsg: return On_kUnloadAppMsg(pkt);

@@ -196,7 +196,7 @@ struct Routed : AcRxDbxApp {
 TEST_F(DynLinker, AppFrameRoutesEachMessageToItsHandler) {
   Routed app(nullptr, 0);
   for (int code = 0; code <= 15; ++code)
-    EXPECT_EQ(app.dispatch(static_cast<AcRx::AppMsgCode>(code), nullptr),
+    EXPECT_EQ(app.dispatch(static_cast<AcRx::AppMsgCode>(code), nullptr, nullptr),
               code == AcRx::kSaveMsg ? AcRx::kRetError : AcRx::kRetOK);
   std::vector<int> expected;
   for (int code = 0; code <= 15; ++code) expected.push_back(code);
@@ -213,14 +213,14 @@ TEST_F(DynLinker, AppFrameRegistersItsTableInOrderAndRemovesIt) {
       {L"FRAME", L"_FIRST", L"Again", ACRX_CMD_MODAL, second, nullptr, 0},  // refused, and ignored
   };
   AcRxDbxApp app(table, 3);
-  EXPECT_EQ(app.dispatch(AcRx::kInitAppMsg, nullptr), AcRx::kRetOK);
+  EXPECT_EQ(app.dispatch(AcRx::kInitAppMsg, nullptr, nullptr), AcRx::kRetOK);
   std::vector<std::wstring> names;
   std::unique_ptr<AcEdCommandIterator> it(acedRegCmds->iterator());
   for (; !it->done(); it->next()) names.push_back(it->command()->localName());
   EXPECT_EQ(names, (std::vector<std::wstring>{L"First", L"Second"}));
   EXPECT_EQ(acedRegCmds->lookupLocalCmd(L"Second")->commandFlags(), ACRX_CMD_TRANSPARENT);
   EXPECT_EQ(acedRegCmds->lookupLocalCmd(L"First")->functionCode(), -1);
-  EXPECT_EQ(app.dispatch(AcRx::kUnloadAppMsg, nullptr), AcRx::kRetOK);
+  EXPECT_EQ(app.dispatch(AcRx::kUnloadAppMsg, nullptr, nullptr), AcRx::kRetOK);
   EXPECT_EQ(acedRegCmds->lookupLocalCmd(L"First"), nullptr);
   EXPECT_EQ(acedRegCmds->lookupLocalCmd(L"Second"), nullptr);
 }
