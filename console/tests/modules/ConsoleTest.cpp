@@ -3,6 +3,13 @@
 // QUEUEEXPR queues expressions for when the command line is idle.
 #include <arxHeaders.h>
 
+HINSTANCE _hdllInstance = nullptr;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) _hdllInstance = instance;
+  return TRUE;
+}
+
 namespace {
 
 AcDbObject* gLeftOpen = nullptr;
