@@ -124,8 +124,9 @@ void Reader::tokenize() {
   while (reader.next(tag)) {
     if (tag.code == 999) continue;  // comments
     checkTag(tag);
-    mTags.push_back(tag);
-    if (tag.code == 0 && trimBlanks(tag.value) == "EOF") return;
+    const bool end = tag.code == 0 && trimBlanks(tag.value) == "EOF";
+    mTags.push_back(std::move(tag));
+    if (end) return;
   }
   throw FormatError(reader.line(), "file ends without EOF");
 }

@@ -1,7 +1,6 @@
 #include "dxf/tagstream.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace dxf {
 
@@ -46,9 +45,12 @@ bool TagReader::next(RawTag& tag) {
 }
 
 void TagWriter::write(int code, std::string_view value) {
-  char buf[16];
-  int n = std::snprintf(buf, sizeof buf, "%3d\n", code);
-  mText.append(buf, static_cast<size_t>(n));
+  char digits[12];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, code);
+  const size_t n = static_cast<size_t>(end - digits);
+  if (n < 3) mText.append(3 - n, ' ');
+  mText.append(digits, n);
+  mText.push_back('\n');
   mText.append(value);
   mText.push_back('\n');
 }

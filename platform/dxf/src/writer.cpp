@@ -75,18 +75,24 @@ void Writer::header() {
     seedWritten = true;
   };
   if (!d.headerVar(L"$HANDSEED")) writeSeed();
+  // The current layer is the database's; the variable only carries it.
+  auto writeClayer = [&] {
+    auto* layer = AcDbLayerTableRecord::cast(live(d.clayer));
+    mOut.write(9, "$CLAYER");
+    mOut.write(8, encodeText(layer ? layer->name().str() : L"0"));
+  };
+  if (!d.headerVar(L"$CLAYER")) writeClayer();
   for (const AcDbHeaderVar& var : d.header) {
     if (sameNoCase(var.name, L"$ACADVER")) continue;
     if (sameNoCase(var.name, L"$HANDSEED")) {
       if (!seedWritten) writeSeed();
       continue;
     }
-    mOut.write(9, encodeText(var.name));
     if (sameNoCase(var.name, L"$CLAYER")) {
-      auto* layer = AcDbLayerTableRecord::cast(live(d.clayer));
-      mOut.write(8, encodeText(layer ? layer->name().str() : L"0"));
+      writeClayer();
       continue;
     }
+    mOut.write(9, encodeText(var.name));
     const bool flat = mData.flatHeaderPoints.count(var.name) != 0;
     for (const resbuf* rb = var.items; rb; rb = rb->rbnext) {
       if (flat && acutRbValueKind(rb->restype) == AcRbValueKind::kPoint)

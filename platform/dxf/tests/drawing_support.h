@@ -71,10 +71,8 @@ inline AcDbObjectId idOf(AcDbDatabase& db, const std::string& handleHex) {
 
 inline std::string utf8(const AcString& s) { return sim::win32::toUtf8(s.str()); }
 
-inline std::string number(double v) {
-  std::string s = dxf::formatDouble(v);
-  return s;
-}
+// Numbers as Python's repr() prints them: the shortest form that reads back the same.
+inline std::string number(double v) { return dxf::formatDouble(v); }
 inline std::string point(const double p[3]) { return number(p[0]) + "," + number(p[1]) + "," + number(p[2]); }
 inline std::string point(const AcGePoint3d& p) {
   double a[3] = {p.x, p.y, p.z};

@@ -73,6 +73,7 @@ TEST_F(Drawing, ReopensWithTheSameHandlesLayersEntitiesAndExtendedData) {
                                          L"x", 0));
   AcDbObjectId b = addLine(db->modelSpaceId(), {1, 1, 1}, {2, 2, 2}, L"0");
   AcDbObjectId paper = addLine(db->paperSpaceId(), {5, 5, 0}, {6, 6, 0}, L"Walls \u00e9");
+  ASSERT_EQ(db->setClayer(walls), Acad::eOk);
 
   const std::string text = dxf::writeDrawingText(*db);
   std::unique_ptr<AcDbDatabase> again = reopen(text);
@@ -94,6 +95,7 @@ TEST_F(Drawing, ReopensWithTheSameHandlesLayersEntitiesAndExtendedData) {
   EXPECT_EQ(paperLine->ownerId(), again->paperSpaceId());
   EXPECT_EQ(paperLine->layerId(), layer->objectId());
   EXPECT_EQ(AcDbLine::cast(again->impl().peek(idOf(*again, hex(b))))->ownerId(), again->modelSpaceId());
+  EXPECT_EQ(again->clayer(), layer->objectId());
   EXPECT_EQ(again->modelSpaceId().handle(), db->modelSpaceId().handle());
   EXPECT_EQ(again->namedObjectsDictionaryId().handle(), db->namedObjectsDictionaryId().handle());
 
@@ -205,7 +207,7 @@ TEST(UnknownData, ComesBackUnchangedAsTags) {
   std::vector<std::string> names;
   for (const dxf::RawTag& t : header)
     if (t.code == 9) names.push_back(t.value);
-  EXPECT_EQ(names, (std::vector<std::string>{"$ACADVER", "$DWGCODEPAGE", "$HANDSEED", "$INSBASE", "$LIMMAX"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"$ACADVER", "$DWGCODEPAGE", "$CLAYER", "$HANDSEED", "$INSBASE", "$LIMMAX"}));
   std::vector<dxf::RawTag> limits(header.end() - 3, header.end());
   EXPECT_EQ(limits, (std::vector<dxf::RawTag>{{9, "$LIMMAX", 0}, {10, "420.0", 0}, {20, "297.0", 0}}))
       << "a two-dimensional point stays so";
@@ -368,6 +370,13 @@ TEST_F(Files, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(sim::win32::toUtf8(dxf::writeDrawing(*db, c.path)), "cannot write " + c.path + ": " + c.error);
+  if (::geteuid() != 0) {  // the superuser writes anywhere
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string locked = (dir / "locked" / "plan.dxf").string();
+    EXPECT_EQ(sim::win32::toUtf8(dxf::writeDrawing(*db, locked)), "cannot write " + locked + ": Permission denied");
+    fs::remove(dir / "locked");
+  }
 
   // A disk that fills up while the file is written.
   struct rlimit saved {};
