@@ -183,6 +183,7 @@ void Session::fail(const std::wstring& message) {
 
 void Session::runTyped(const std::wstring& typed, bool queued) {
   ++mPromptEpoch;
+  mRefused = false;
   std::wstring bare = stripPrefixes(typed);
   sim::acad::CommandOutcome outcome;
   const sim::acad::SysVarInfo* var = nullptr;
