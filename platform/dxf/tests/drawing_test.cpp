@@ -230,6 +230,39 @@ TEST(UnknownData, ARawEntityFollowsAChangeOfLayer) {
   EXPECT_EQ(layers, (std::vector<dxf::RawTag>{{8, "0", 0}}));
 }
 
+TEST(UnknownData, APolylineKeepsItsVerticesAsOneEntity) {
+  const std::string text =
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nPOLYLINE\n  5\nA0\n100\nAcDbEntity\n  8\n0\n100\nAcDb2dPolyline\n 66\n     1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+      "  0\nVERTEX\n  5\nA1\n330\nA0\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n 10\n1.0\n 20\n2.0\n 30\n0.0\n"
+      "  0\nVERTEX\n  5\nA2\n330\nA0\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n 10\n3.0\n 20\n4.0\n 30\n0.0\n"
+      "  0\nSEQEND\n  5\nA3\n330\nA0\n100\nAcDbEntity\n  8\n0\n"
+      "  0\nLINE\n  5\nA4\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  dxf::ReadResult r = dxf::readDrawingText(text);
+  ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
+  AcDbDatabase& db = *r.database;
+  std::vector<std::string> handles;
+  for (const AcDbObjectId& id : AcDbBlockTableRecord::cast(db.impl().peek(db.modelSpaceId()))->entityIds())
+    handles.push_back(hex(id));
+  EXPECT_EQ(handles, (std::vector<std::string>{"A0", "A4"}));
+  EXPECT_GT(db.handseed().value(), 0xA4u);
+  std::vector<dxf::RawTag> before = sectionNamed(tagsOf(text), "ENTITIES");
+  std::vector<dxf::RawTag> after = sectionNamed(tagsOf(dxf::writeDrawingText(db)), "ENTITIES");
+  ASSERT_GT(after.size(), 34u);
+  EXPECT_EQ(std::vector<dxf::RawTag>(after.begin(), after.begin() + 34),
+            std::vector<dxf::RawTag>(before.begin(), before.begin() + 34))
+      << "the polyline, its vertices and its end, as read";
+}
+
+TEST(UnknownData, ReadsTheSameFromCrLfLines) {
+  std::string lf = fixture("unknown.dxf"), crlf;
+  for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  std::unique_ptr<AcDbDatabase> a = dxf::readDrawingText(lf).database, b = dxf::readDrawingText(crlf).database;
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(dxf::writeDrawingText(*b), dxf::writeDrawingText(*a));
+}
+
 TEST(Seed, IsAboveTheFilesSeedAndEveryHandle) {
   struct Case {
     const char* seed;
