@@ -34,7 +34,6 @@ std::wstring lower(std::wstring s) {
 
 // One line asked at the command line: the answer, "" for Enter, nullopt when cancelled.
 std::optional<std::wstring> ask(const std::wstring& prompt) {
-  if (Session* s = session()) s->newPrompt();
   std::vector<ACHAR> buffer(4096, 0);
   int rc = acedGetString(1, prompt.c_str(), buffer.data(), buffer.size());
   if (rc == RTNONE) return std::wstring();

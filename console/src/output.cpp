@@ -16,7 +16,6 @@ void put(const std::string& bytes) {
 
 void CommandLineOutput::write(const std::wstring& text) {
   if (text.empty()) return;
-  mSinceMark += text;
   std::string bytes = sim::win32::toUtf8(text);
   // The first line starts at the top, and what follows typed input starts on
   // the line the terminal already gave it.

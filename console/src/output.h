@@ -19,9 +19,6 @@ class CommandLineOutput {
   void flush();
   // Ends the output with a line break unless it already ends with one.
   void finish();
-  // The text written since mark() was called last.
-  void mark() { mSinceMark.clear(); }
-  const std::wstring& sinceMark() const { return mSinceMark; }
 
  private:
   bool mHoldPrompt;
@@ -29,7 +26,6 @@ class CommandLineOutput {
   bool mEndsWithNewline = true;
   bool mStarted = false;
   bool mAfterInput = false;  // the terminal's cursor already stands on a new line
-  std::wstring mSinceMark;
 };
 
 }  // namespace cadconsole

@@ -115,22 +115,16 @@ std::optional<std::wstring> Session::readCommand() {
   }
 }
 
-std::optional<std::wstring> Session::nextLine(const std::wstring& prompt) { return readInput(true, prompt); }
+std::optional<std::wstring> Session::nextLine(const std::wstring&) { return readInput(); }
 
-std::optional<std::wstring> Session::readAnswer() { return readInput(false, std::wstring()); }
+std::optional<std::wstring> Session::readAnswer() { return readInput(); }
 
-std::optional<std::wstring> Session::readInput(bool reaskDetection, const std::wstring& prompt) {
+std::optional<std::wstring> Session::readInput() {
   if (stopping()) return std::nullopt;
   if (mRefused) {
     mRefused = false;
     if (mScript) {
       fail(mRefusal);
-      return std::nullopt;
-    }
-  } else if (reaskDetection && !mLastPrompt.empty() && prompt == mLastPrompt && mPromptEpoch == mLastAnswerEpoch) {
-    // The same prompt again within the same ask: the platform refused the answer.
-    if (mScript) {
-      fail(shownSinceAnswer(prompt));
       return std::nullopt;
     }
   }
@@ -144,29 +138,19 @@ std::optional<std::wstring> Session::readInput(bool reaskDetection, const std::w
     if (mScript && isComment(sim::win32::fromUtf8(*raw))) continue;
     break;
   }
-  std::wstring answer = sim::win32::fromUtf8(*raw);
-  mLastPrompt = reaskDetection ? prompt : std::wstring();
-  mLastAnswer = answer;
-  mLastAnswerEpoch = mPromptEpoch;
-  mOutput.mark();
-  return answer;
+  mLastAnswer = sim::win32::fromUtf8(*raw);
+  return mLastAnswer;
 }
 
-std::wstring Session::shownSinceAnswer(const std::wstring& prompt) const {
-  std::wstring shown = mOutput.sinceMark();
-  if (shown.size() >= prompt.size() && shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) == 0)
-    shown.erase(shown.size() - prompt.size());
-  if (mScript && shown.rfind(mLastAnswer, 0) == 0) shown.erase(0, mLastAnswer.size());
-  std::wstring message = oneLine(shown);
-  if (message.empty()) message = L"The prompt cannot take \"" + mLastAnswer + L"\".";
-  return message;
+void Session::answerRefused(const std::wstring& message) {
+  mRefused = true;
+  mRefusal = oneLine(message);
+  if (mRefusal.empty()) mRefusal = L"The prompt cannot take \"" + mLastAnswer + L"\".";
 }
 
 void Session::refuseAnswer(const std::wstring& message) {
   sim::acad::commandLineWrite(message);
-  mRefused = true;
-  mRefusal = oneLine(message);
-  if (mRefusal.empty()) mRefusal = L"The prompt cannot take \"" + mLastAnswer + L"\".";
+  answerRefused(message);
 }
 
 void Session::fail(const std::wstring& message) {
@@ -182,7 +166,6 @@ void Session::fail(const std::wstring& message) {
 }
 
 void Session::runTyped(const std::wstring& typed, bool queued) {
-  ++mPromptEpoch;
   mRefused = false;
   std::wstring bare = stripPrefixes(typed);
   sim::acad::CommandOutcome outcome;

@@ -23,6 +23,7 @@ class Session : public sim::acad::InputSource {
   int run();
 
   std::optional<std::wstring> nextLine(const std::wstring& prompt) override;
+  void answerRefused(const std::wstring& message) override;
   // The next line for a message box or a file dialog whose text was already
   // shown; nullopt when the input ended or the run is stopping.
   std::optional<std::wstring> readAnswer();
@@ -30,9 +31,6 @@ class Session : public sim::acad::InputSource {
   // A host command cannot take the answer just given: shows the message and
   // lets it ask again. A script ends there.
   void refuseAnswer(const std::wstring& message);
-  // Host commands that ask the same prompt in a loop call this before each
-  // ask, so that asking again is not taken for a refused answer.
-  void newPrompt() { ++mPromptEpoch; }
 
   // Ends the run with status 1, naming the line read last.
   void fail(const std::wstring& message);
@@ -45,12 +43,11 @@ class Session : public sim::acad::InputSource {
 
  private:
   std::optional<std::wstring> readCommand();
-  std::optional<std::wstring> readInput(bool reaskDetection, const std::wstring& prompt);
+  std::optional<std::wstring> readInput();
   // Runs a command as typed; queued says it came from ads_queueexpr.
   void runTyped(const std::wstring& typed, bool queued);
   void runQueuedExpressions();
   void checkOpenObjects(const std::wstring& command);
-  std::wstring shownSinceAnswer(const std::wstring& prompt) const;
 
   std::unique_ptr<LineReader> mReader;
   bool mScript;
@@ -60,12 +57,7 @@ class Session : public sim::acad::InputSource {
   bool mRefused = false;
   std::wstring mRefusal;
   std::wstring mDirectSysVar;
-  // Re-asking: the prompt answered last, and what was shown since.
-  std::wstring mLastPrompt;
   std::wstring mLastAnswer;
-  long mPromptEpoch = 0;
-  long mLastAnswerEpoch = -1;
-  size_t mShownAtAnswer = 0;
 };
 
 // The running session; null outside a run.

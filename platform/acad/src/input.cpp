@@ -55,7 +55,10 @@ std::optional<std::wstring> ask(const ACHAR* prompt) {
   return line;
 }
 
-void refuse(const wchar_t* message) { commandLineWrite(std::wstring(L"\n") + message); }
+void refuse(const wchar_t* message) {
+  commandLineWrite(std::wstring(L"\n") + message);
+  if (input().source) input().source->answerRefused(message);
+}
 
 std::wstring trimmed(const std::wstring& s) {
   const auto first = s.find_first_not_of(L" \t\r\n");

@@ -37,6 +37,9 @@ class InputSource {
  public:
   virtual ~InputSource() = default;
   virtual std::optional<std::wstring> nextLine(const std::wstring& prompt) = 0;
+  // The answer just given could not be taken (the message was shown); the
+  // prompt is asked again next. A script stops here.
+  virtual void answerRefused(const std::wstring& /*message*/) {}
 };
 void setInputSource(InputSource* source);
 // A fixed list of lines, for tests.
