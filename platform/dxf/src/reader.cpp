@@ -523,6 +523,9 @@ void Reader::finish() {
     if (layers->getAt(rb->resval.rstring, id) == Acad::eOk) d.clayer = id;
   }
   d.currentSpace = d.modelSpace;
+  // The variable follows the database's seed, which may be above the file's.
+  const std::wstring seed = decodeText(formatHandle(AcDbHandle(d.handseed)));
+  d.setHeaderVar(L"$HANDSEED", acutBuildList(5, seed.c_str(), 0));
   d.fileData = mData;
   d.modifiedSinceSave = false;
 }
