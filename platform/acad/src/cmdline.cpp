@@ -3,8 +3,8 @@
 #include <cstdarg>
 
 #include "acutads.h"
-#include "crtformat.h"
 #include "hoststate.h"
+#include "sim/crtformat.h"
 #include "sim/host.h"
 
 namespace sim::acad {
@@ -42,13 +42,15 @@ void detail::resetCommandLine() {
   line.text.clear();
 }
 
-}  // namespace sim::acad
-
-int acutPrintf(const ACHAR* format, ...) {
+int detail::printfVariadic(const ACHAR* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::wstring text = formatWideCrt(format, args);
+  std::wstring text;
+  const bool ok = sim::win32::appendFormatWide(text, format, args);
   va_end(args);
-  sim::acad::commandLineWrite(text);
+  if (!ok) return RTERROR;
+  commandLineWrite(text);
   return static_cast<int>(text.size());
 }
+
+}  // namespace sim::acad

@@ -1,8 +1,7 @@
-// The command line: acutPrintf with the wide CRT's format rules, the output and
-// echo sinks, and the prompts that take typed input.
+// The command line: the output and echo sinks, and the prompts that take typed
+// input.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,41 +16,6 @@ struct CommandLine : ::testing::Test {
   void SetUp() override { sim::acad::resetHost(); }
   void TearDown() override { sim::acad::resetHost(); }
 };
-
-template <class... Args>
-std::wstring printed(const ACHAR* format, Args... args) {
-  sim::acad::clearCommandLineText();
-  const int n = acutPrintf(format, args...);
-  EXPECT_EQ(n, static_cast<int>(sim::acad::commandLineText().size()));
-  return sim::acad::commandLineText();
-}
-
-TEST_F(CommandLine, PrintfFollowsTheWideCrtRules) {
-  struct Case {
-    std::wstring got, expected;
-  } cases[] = {
-      {printed(L"%s and %c", L"wide", L'x'), L"wide and x"},
-      {printed(L"%S|%hs|%C|%hc", "narrow", "short", 'a', 'b'), L"narrow|short|a|b"},
-      {printed(L"%ls|%ws|%lc|%wc", L"long", L"w", L'y', L'z'), L"long|w|y|z"},
-      {printed(L"[%5s][%-5s][%.2s]", L"ab", L"ab", L"abcdef"), L"[   ab][ab   ][ab]"},
-      {printed(L"%s|%S", L"Gr\u00f6\u00dfe", "Gr\xc3\xb6\xc3\x9f" "e"), L"Gr\u00f6\u00dfe|Gr\u00f6\u00dfe"},
-      {printed(L"%s", static_cast<const wchar_t*>(nullptr)), L"(null)"},
-      {printed(L"%d|%5d|%-5d|%05d|%+d|%i", 42, 42, 42, 42, 42, -3), L"42|   42|42   |00042|+42|-3"},
-      {printed(L"%x|%X|%#x|%o|%u", 255, 255, 255, 8, 3000000000u), L"ff|FF|0xff|10|3000000000"},
-      {printed(L"%hx|%x|%hd|%hhd", 0x12345, -1, 70000, 300), L"2345|ffffffff|4464|44"},
-      {printed(L"%ld|%lu|%I32d", static_cast<std::int32_t>(-7), static_cast<std::uint32_t>(4000000000u), 9),
-       L"-7|4000000000|9"},
-      {printed(L"%I64d|%lld|%I64x|%Iu", std::int64_t(1) << 40, -5LL, std::uint64_t(0xABCDEF0123ull), size_t(12)),
-       L"1099511627776|-5|abcdef0123|12"},
-      {printed(L"%f|%.2f|%9.4f|%e|%g|%G", 1.5, 3.14159, 1.0, 12345.678, 0.0001, 1e20),
-       L"1.500000|3.14|   1.0000|1.234568e+04|0.0001|1E+20"},
-      {printed(L"%*d|%-*d|%.*f", 4, 7, 3, 8, 2, 3.14159), L"   7|8  |3.14"},
-      {printed(L"%p", reinterpret_cast<void*>(0x1234)), L"0000000000001234"},
-      {printed(L"100%% done%"), L"100% done%"},
-      {printed(L"\nLine: %s.", L"text"), L"\nLine: text."},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << sim::win32::toUtf8(c.expected);
-}
 
 TEST_F(CommandLine, OutputAndEchoGoToTheirSinksAndAreRecordedInOrder) {
   std::wstring shown, echoed;

@@ -3,7 +3,7 @@
 
 #include "afx.h"
 #include "chars.h"
-#include "format.h"
+#include "sim/crtformat.h"
 #include "sim/win32.h"
 
 namespace {
@@ -337,12 +337,12 @@ void CString::formatVariadic(bool append, const wchar_t* format, ...) {
 // Formats into a fresh string first: an argument may be this string's own text.
 void CString::FormatV(const wchar_t* format, va_list args) {
   std::wstring out;
-  cbmfc::appendFormatted(out, format, args);
+  if (!sim::win32::appendFormatWide(out, format, args)) AfxThrowInvalidArgException();
   m_str.swap(out);
 }
 
 void CString::AppendFormatV(const wchar_t* format, va_list args) {
   std::wstring out;
-  cbmfc::appendFormatted(out, format, args);
+  if (!sim::win32::appendFormatWide(out, format, args)) AfxThrowInvalidArgException();
   m_str += out;
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "afx.h"
@@ -8,7 +7,7 @@
 
 namespace {
 
-CString fmt(const wchar_t* format, ...) {
+CString formattedV(const wchar_t* format, ...) {
   va_list args;
   va_start(args, format);
   CString s;
@@ -17,42 +16,27 @@ CString fmt(const wchar_t* format, ...) {
   return s;
 }
 
-TEST(CStringFormat, WideConventions) {
-  const struct {
-    const wchar_t* expected;
-    CString actual;
-  } cases[] = {
-      {L"wide \u00E9t\u00E9", fmt(L"wide %s", L"\u00E9t\u00E9")},
-      {L"narrow \u00DF / h / l", fmt(L"narrow %S / %hs / %ls", "\xC3\x9F", "h", L"l")},
-      {L"[\u20AC][A][b][z]", fmt(L"[%c][%C][%hc][%lc]", L'\u20AC', 'A', 'b', L'z')},
-      {L" 3.14|left    |0000BEEF", fmt(L"%5.2f|%-8s|%08X", 3.14159, L"left", 0xBEEFu)},
-      {L"   ab|ab   |ab", fmt(L"%5s|%-5s|%.2s", L"ab", L"ab", L"abcdef")},
-      {L"-5000000000000 18446744073709551615 -7",
-       fmt(L"%I64d %I64u %lld", -5000000000000LL, UINT64_MAX, -7LL)},
-      {L"100%", fmt(L"%d%%", 100)},
-      {L"[   42][7   ][3.14]", fmt(L"[%*d][%-*d][%.*f]", 5, 42, 4, 7, 2, 3.14159)},
-      {L"[7   ]", fmt(L"[%*d]", -4, 7)},  // a negative * width left-justifies
-      {L"(null) (null) (nu", fmt(L"%s %hs %.3s", static_cast<const wchar_t*>(nullptr),
-                                 static_cast<const char*>(nullptr), static_cast<const wchar_t*>(nullptr))},
-      {L"-1 2 3 ff FF 10", fmt(L"%d %i %u %x %X %o", -1, 2, 3u, 255, 255, 8)},
-      {L"+5  5 0xff 010", fmt(L"%+d % d %#x %#o", 5, 5, 255, 8)},
-      {L"7 -2 9 10 4294967295", fmt(L"%ld %hd %zu %I32d %lu", LONG{7}, short{-2}, std::size_t{9}, 10,
-                                    DWORD{0xFFFFFFFF})},
-      {L"1.234568e+04 0.0001 1E+20", fmt(L"%e %g %G", 12345.678, 0.0001, 1e20)},
-      {L"0000000000001234", fmt(L"%p", reinterpret_cast<void*>(std::uintptr_t{0x1234}))},
-      {L"x=00ab", fmt(L"x=%04s", L"ab")},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
+// The conversions themselves are the wide CRT's (see the win32 tests); these
+// show that each entry point reaches them and what CString adds.
+TEST(CStringFormat, EntryPointsAndCStringArguments) {
+  CString s(L"abc");
+  s.Format(L"<%s>", s);  // a CString passed as MFC code passes it, even the string itself
+  EXPECT_EQ(s, L"<abc>");
+  s.AppendFormat(L"%d|%S|%s", 12, "n\xC3\xA4", CString(L"w"));
+  EXPECT_EQ(s, L"<abc>12|n\u00E4|w");
+  EXPECT_EQ(formattedV(L"%5.1f|%-3s|", 2.3, L"x"), L"  2.3|x  |");
 }
 
-TEST(CStringFormat, AppendAndOwnTextAsArgument) {
-  CString s(L"abc");
-  s.Format(L"<%s>", s);  // a CString passed as MFC code passes it
-  EXPECT_EQ(s, L"<abc>");
-  s.AppendFormat(L"%d", 12);
-  EXPECT_EQ(s, L"<abc>12");
-  EXPECT_TRUE(throwsInvalidArg([] { fmt(L"%n", nullptr); }));
-  EXPECT_TRUE(throwsInvalidArg([] { fmt(L"trailing %"); }));
+TEST(CStringFormat, RefusedFormatThrowsAndKeepsTheText) {
+  int written = -1;
+  const wchar_t* const formats[] = {nullptr, L"trailing %", L"%y", L"%d%n"};
+  for (const wchar_t* format : formats) {
+    CString s(L"kept");
+    EXPECT_TRUE(throwsInvalidArg([&] { s.Format(format, 1, &written); }));
+    EXPECT_TRUE(throwsInvalidArg([&] { s.AppendFormat(format, 1, &written); }));
+    EXPECT_EQ(s, L"kept");
+  }
+  EXPECT_EQ(written, -1);
 }
 
 TEST(CString, ConstructionAndConversion) {

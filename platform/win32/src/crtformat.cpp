@@ -1,18 +1,19 @@
-// glibc's wide printf reads %s as a narrow string, so conversions are
-// translated one by one: text and characters here, numbers through narrow
-// snprintf (their output is ASCII).
-#include "format.h"
+// Text and characters are formatted here; numbers go through the narrow
+// snprintf with the conversion rebuilt in glibc's terms (their output is ASCII).
+#include "sim/crtformat.h"
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
-#include "afx.h"
 #include "sim/win32.h"
 
-namespace cbmfc {
+namespace sim::win32 {
 
 namespace {
 
@@ -46,18 +47,19 @@ std::string narrowSpec(const Spec& s, const char* lengthText) {
 }
 
 template <class T>
-void appendNumber(std::wstring& out, const Spec& s, const char* lengthText, T value) {
+bool appendNumber(std::wstring& out, const Spec& s, const char* lengthText, T value) {
   const std::string spec = narrowSpec(s, lengthText);
   char small[128];
   const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
-  if (n < 0) AfxThrowInvalidArgException();
+  if (n < 0) return false;
   if (static_cast<std::size_t>(n) < sizeof small) {
     out.append(small, small + n);
-    return;
+    return true;
   }
   std::string big(static_cast<std::size_t>(n) + 1, '\0');
   std::snprintf(big.data(), big.size(), spec.c_str(), value);
   out.append(big.begin(), big.begin() + n);
+  return true;
 }
 
 // Width pads text and characters too; the 0 flag pads them with zeros, as
@@ -70,6 +72,7 @@ void appendPadded(std::wstring& out, const Spec& s, std::wstring_view piece) {
   if (s.left) out.append(pad, L' ');
 }
 
+// %s and %c are wide unless h says narrow; %S and %C are narrow unless l or w says wide.
 bool isWideText(const Spec& s) {
   const bool upper = s.conversion == L'S' || s.conversion == L'C';
   if (s.length == Length::kShort) return false;
@@ -77,7 +80,7 @@ bool isWideText(const Spec& s) {
   return !upper;
 }
 
-void appendSigned(std::wstring& out, const Spec& s, Args& a) {
+bool appendSigned(std::wstring& out, const Spec& s, Args& a) {
   switch (s.length) {
     case Length::kChar:
       return appendNumber(out, s, "", static_cast<int>(static_cast<signed char>(va_arg(a.ap, int))));
@@ -97,7 +100,7 @@ void appendSigned(std::wstring& out, const Spec& s, Args& a) {
   }
 }
 
-void appendUnsigned(std::wstring& out, const Spec& s, Args& a) {
+bool appendUnsigned(std::wstring& out, const Spec& s, Args& a) {
   switch (s.length) {
     case Length::kChar:
       return appendNumber(out, s, "", static_cast<unsigned>(static_cast<unsigned char>(va_arg(a.ap, unsigned))));
@@ -117,6 +120,7 @@ void appendUnsigned(std::wstring& out, const Spec& s, Args& a) {
   }
 }
 
+// A precision bounds what is read, so the text need not be terminated within it.
 void appendText(std::wstring& out, const Spec& s, Args& a) {
   constexpr std::wstring_view kNull = L"(null)";
   std::wstring_view view;
@@ -137,7 +141,7 @@ void appendText(std::wstring& out, const Spec& s, Args& a) {
     } else {
       const std::size_t n = s.precision >= 0 ? strnlen(text, static_cast<std::size_t>(s.precision))
                                              : std::strlen(text);
-      converted = sim::win32::fromUtf8(std::string_view(text, n));
+      converted = fromUtf8(std::string_view(text, n));
       view = converted;
     }
   }
@@ -152,7 +156,7 @@ void appendChar(std::wstring& out, const Spec& s, Args& a) {
   if (isWideText(s))
     piece.assign(1, static_cast<wchar_t>(value));
   else
-    piece = sim::win32::fromUtf8(std::string(1, static_cast<char>(value)));
+    piece = fromUtf8(std::string(1, static_cast<char>(value)));
   Spec noPrecision = s;
   noPrecision.precision = -1;
   appendPadded(out, noPrecision, piece);
@@ -169,13 +173,15 @@ void appendPointer(std::wstring& out, const Spec& s, Args& a) {
   appendPadded(out, spaces, piece);
 }
 
-int readNumber(const wchar_t*& p) {
-  long long n = 0;
+// A width or precision beyond INT_MAX is refused, as by the runtime.
+bool readNumber(const wchar_t*& p, int& n) {
+  long long value = 0;
   while (*p >= L'0' && *p <= L'9') {
-    n = n * 10 + (*p++ - L'0');
-    if (n > 0x7FFFFFFF) AfxThrowInvalidArgException();
+    value = value * 10 + (*p++ - L'0');
+    if (value > INT_MAX) return false;
   }
-  return static_cast<int>(n);
+  n = static_cast<int>(value);
+  return true;
 }
 
 Length readLength(const wchar_t*& p) {
@@ -225,17 +231,81 @@ Length readLength(const wchar_t*& p) {
   }
 }
 
-}  // namespace
+// Reads flags, width, precision and length after the '%'; p ends past the
+// conversion character. False when the conversion is malformed.
+bool readSpec(const wchar_t*& p, Spec& s, Args& a) {
+  for (;; ++p) {
+    if (*p == L'-') s.left = true;
+    else if (*p == L'+') s.plus = true;
+    else if (*p == L' ') s.space = true;
+    else if (*p == L'#') s.alt = true;
+    else if (*p == L'0') s.zero = true;
+    else break;
+  }
+  if (*p == L'*') {
+    ++p;
+    s.width = va_arg(a.ap, int);
+    if (s.width < 0) {  // a negative width left-justifies
+      s.left = true;
+      s.width = s.width == INT_MIN ? 0 : -s.width;
+    }
+  } else if (*p >= L'0' && *p <= L'9' && !readNumber(p, s.width)) {
+    return false;
+  }
+  if (*p == L'.') {
+    ++p;
+    if (*p == L'*') {
+      ++p;
+      const int precision = va_arg(a.ap, int);
+      s.precision = precision < 0 ? -1 : precision;  // as if none was given
+    } else if (!readNumber(p, s.precision)) {  // no digits: precision 0
+      return false;
+    }
+  }
+  s.length = readLength(p);
+  s.conversion = *p;
+  if (!s.conversion) return false;
+  ++p;
+  return true;
+}
 
-void appendFormatted(std::wstring& out, const wchar_t* format, va_list args) {
-  if (!format) AfxThrowInvalidArgException();
-  Args a;
-  va_copy(a.ap, args);
-  struct End {
-    Args& a;
-    ~End() { va_end(a.ap); }
-  } end{a};
+bool appendConversion(std::wstring& out, const Spec& s, Args& a) {
+  switch (s.conversion) {
+    case L'd':
+    case L'i':
+      return appendSigned(out, s, a);
+    case L'o':
+    case L'u':
+    case L'x':
+    case L'X':
+      return appendUnsigned(out, s, a);
+    case L'e':
+    case L'E':
+    case L'f':
+    case L'F':
+    case L'g':
+    case L'G':
+    case L'a':
+    case L'A':
+      if (s.length == Length::kLongDouble) return appendNumber(out, s, "L", va_arg(a.ap, long double));
+      return appendNumber(out, s, "", va_arg(a.ap, double));
+    case L's':
+    case L'S':
+      appendText(out, s, a);
+      return true;
+    case L'c':
+    case L'C':
+      appendChar(out, s, a);
+      return true;
+    case L'p':
+      appendPointer(out, s, a);
+      return true;
+    default:  // includes %n
+      return false;
+  }
+}
 
+bool appendAll(std::wstring& out, const wchar_t* format, Args& a) {
   for (const wchar_t* p = format; *p;) {
     if (*p != L'%') {
       out += *p++;
@@ -248,77 +318,22 @@ void appendFormatted(std::wstring& out, const wchar_t* format, va_list args) {
       continue;
     }
     Spec s;
-    for (;; ++p) {
-      if (*p == L'-') s.left = true;
-      else if (*p == L'+') s.plus = true;
-      else if (*p == L' ') s.space = true;
-      else if (*p == L'#') s.alt = true;
-      else if (*p == L'0') s.zero = true;
-      else break;
-    }
-    if (*p == L'*') {
-      ++p;
-      s.width = va_arg(a.ap, int);
-      if (s.width < 0) {
-        s.left = true;
-        s.width = s.width == INT32_MIN ? 0 : -s.width;
-      }
-    } else if (*p >= L'0' && *p <= L'9') {
-      s.width = readNumber(p);
-    }
-    if (*p == L'.') {
-      ++p;
-      if (*p == L'*') {
-        ++p;
-        const int precision = va_arg(a.ap, int);
-        s.precision = precision < 0 ? -1 : precision;
-      } else {
-        s.precision = readNumber(p);
-      }
-    }
-    s.length = readLength(p);
-    s.conversion = *p;
-    if (!s.conversion) AfxThrowInvalidArgException();
-    ++p;
-    switch (s.conversion) {
-      case L'd':
-      case L'i':
-        appendSigned(out, s, a);
-        break;
-      case L'o':
-      case L'u':
-      case L'x':
-      case L'X':
-        appendUnsigned(out, s, a);
-        break;
-      case L'e':
-      case L'E':
-      case L'f':
-      case L'F':
-      case L'g':
-      case L'G':
-      case L'a':
-      case L'A':
-        if (s.length == Length::kLongDouble)
-          appendNumber(out, s, "L", va_arg(a.ap, long double));
-        else
-          appendNumber(out, s, "", va_arg(a.ap, double));
-        break;
-      case L's':
-      case L'S':
-        appendText(out, s, a);
-        break;
-      case L'c':
-      case L'C':
-        appendChar(out, s, a);
-        break;
-      case L'p':
-        appendPointer(out, s, a);
-        break;
-      default:  // includes %n, which the Windows runtime refuses too
-        AfxThrowInvalidArgException();
-    }
+    if (!readSpec(p, s, a) || !appendConversion(out, s, a)) return false;
   }
+  return true;
 }
 
-}  // namespace cbmfc
+}  // namespace
+
+bool appendFormatWide(std::wstring& out, const wchar_t* format, va_list args) {
+  if (!format) return false;
+  const std::size_t before = out.size();
+  Args a;
+  va_copy(a.ap, args);
+  const bool ok = appendAll(out, format, a);
+  va_end(a.ap);
+  if (!ok) out.resize(before);
+  return ok;
+}
+
+}  // namespace sim::win32
