@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include <arxHeaders.h>
 #include <dxf/drawing.h>
+#include <dxf/rawobjects.h>
 #include <sim/dbimpl.h>
 #include <sim/host.h>
 #include <sim/win32.h>
@@ -421,8 +422,10 @@ void listObject(const AcDbObjectId& id) {
   }
   // Each object after an empty line, as the host lists them.
   show(L"\n");
+  // Objects the database does not model are listed by the type their file gave them.
   AcRxClass* cls = obj->isA();
-  std::wstring type = cls->dxfName() ? cls->dxfName() : cls->name();
+  const dxf::RawData* raw = dxf::rawDataOf(obj);
+  std::wstring type = raw ? sim::win32::fromUtf8(raw->type) : cls->dxfName() ? cls->dxfName() : cls->name();
   AcDbEntity* ent = AcDbEntity::cast(obj);
   if (ent) {
     AcDbDatabase* db = obj->database();
