@@ -8,6 +8,7 @@
 
 #include "arxHeaders.h"
 #include "sim/dbimpl.h"
+#include "support/test_drawing.h"
 
 namespace {
 
@@ -17,29 +18,10 @@ struct Db : ::testing::Test {
   void TearDown() override { acdbHostApplicationServices()->setWorkingDatabase(nullptr); }
 
   AcDbObjectId addLine(const ACHAR* layer = nullptr) {
-    AcDbBlockTableRecord* ms = nullptr;
-    EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
-    if (layer) {
-      EXPECT_EQ(line->setLayer(layer), Acad::eOk);
-    }
-    AcDbObjectId id;
-    EXPECT_EQ(ms->appendAcDbEntity(id, line), Acad::eOk);
-    line->close();
-    ms->close();
-    return id;
+    return cbtest::addLine(db.get(), AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), layer);
   }
   AcDbObjectId addLayer(const ACHAR* name, bool locked = false) {
-    AcDbLayerTable* table = nullptr;
-    EXPECT_EQ(db->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* rec = new AcDbLayerTableRecord;
-    EXPECT_EQ(rec->setName(name), Acad::eOk);
-    rec->setIsLocked(locked);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, rec), Acad::eOk);
-    rec->close();
-    table->close();
-    return id;
+    return cbtest::addLayer(db.get(), name, {.locked = locked});
   }
   int openCount(AcDbObjectId id) { return id.stub()->openCount(); }
 };

@@ -12,6 +12,7 @@
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/win32.h"
+#include "support/test_drawing.h"
 
 namespace {
 
@@ -59,16 +60,7 @@ struct SysVars : ::testing::Test {
   void TearDown() override { sim::acad::resetHost(); }
 
   AcDbObjectId addLayer(const ACHAR* name, bool frozen = false) {
-    AcDbLayerTable* table = nullptr;
-    EXPECT_EQ(doc->database()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* rec = new AcDbLayerTableRecord;
-    rec->setName(name);
-    rec->setIsFrozen(frozen);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, rec), Acad::eOk);
-    rec->close();
-    table->close();
-    return id;
+    return cbtest::addLayer(doc->database(), name, {.frozen = frozen});
   }
 };
 

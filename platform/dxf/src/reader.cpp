@@ -26,12 +26,6 @@ namespace dxf {
 
 namespace {
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 std::wstring upper(std::wstring s) {
   for (auto& ch : s) ch = static_cast<wchar_t>(std::towupper(ch));
   return s;

@@ -11,6 +11,7 @@
 #include "dxf/classes.h"
 #include "dxf/objects.h"
 #include "drawing_support.h"
+#include "support/test_drawing.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -26,32 +27,10 @@ struct Drawing : ::testing::Test {
   }
 
   AcDbObjectId addLayer(const ACHAR* name, Adesk::Int16 color, bool locked) {
-    AcDbLayerTable* table = nullptr;
-    EXPECT_EQ(db->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* rec = new AcDbLayerTableRecord;
-    rec->setName(name);
-    rec->setColorIndex(color);
-    rec->setIsLocked(locked);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, rec), Acad::eOk);
-    rec->close();
-    table->close();
-    return id;
+    return cbtest::addLayer(db.get(), name, {.color = color, .locked = locked});
   }
   AcDbObjectId addLine(AcDbObjectId space, AcGePoint3d a, AcGePoint3d b, const ACHAR* layer, resbuf* xdata = nullptr) {
-    AcDbBlockTableRecord* block = nullptr;
-    EXPECT_EQ(acdbOpenObject(block, space, AcDb::kForWrite), Acad::eOk);
-    auto* line = new AcDbLine(a, b);
-    EXPECT_EQ(line->setLayer(layer), Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(block->appendAcDbEntity(id, line), Acad::eOk);
-    if (xdata) {
-      EXPECT_EQ(line->setXData(xdata), Acad::eOk);
-    }
-    acutRelRb(xdata);
-    line->close();
-    block->close();
-    return id;
+    return cbtest::addLine(db.get(), a, b, layer, xdata, space);
   }
   static std::unique_ptr<AcDbDatabase> reopen(const std::string& text) {
     dxf::ReadResult r = dxf::readDrawingText(text);

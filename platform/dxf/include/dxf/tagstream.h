@@ -27,6 +27,9 @@ struct RawTag {
   friend bool operator==(const RawTag& a, const RawTag& b) { return a.code == b.code && a.value == b.value; }
 };
 
+// A value without the blanks and tabs some writers put around it.
+std::string_view trimBlanks(std::string_view s);
+
 // Reads tags one by one. Lines end with LF or CRLF; group codes may carry
 // surrounding blanks, as some writers right-align them.
 class TagReader {

@@ -1,0 +1,56 @@
+#pragma once
+// Building small drawings in tests through the public database interface,
+// opening and closing every object on the way.
+#include <gtest/gtest.h>
+
+#include "arxHeaders.h"
+
+namespace cbtest {
+
+struct LayerOptions {
+  Adesk::Int16 color = 7;
+  bool locked = false;
+  bool frozen = false;
+};
+
+inline AcDbObjectId addLayer(AcDbDatabase* db, const ACHAR* name, LayerOptions options = {}) {
+  AcDbLayerTable* table = nullptr;
+  EXPECT_EQ(db->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+  if (!table) return AcDbObjectId();
+  auto* rec = new AcDbLayerTableRecord;
+  EXPECT_EQ(rec->setName(name), Acad::eOk);
+  rec->setColorIndex(options.color);
+  rec->setIsLocked(options.locked);
+  rec->setIsFrozen(options.frozen);
+  AcDbObjectId id;
+  EXPECT_EQ(table->add(id, rec), Acad::eOk);
+  if (id.isNull()) delete rec;
+  else rec->close();
+  table->close();
+  return id;
+}
+
+// A line in a block table record (model space by default); takes the extended data.
+inline AcDbObjectId addLine(AcDbDatabase* db, AcGePoint3d a, AcGePoint3d b, const ACHAR* layer = nullptr,
+                            resbuf* xdata = nullptr, AcDbObjectId space = AcDbObjectId()) {
+  AcDbBlockTableRecord* block = nullptr;
+  EXPECT_EQ(acdbOpenObject(block, space.isNull() ? db->modelSpaceId() : space, AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId id;
+  if (block) {
+    auto* line = new AcDbLine(a, b);
+    if (layer) {
+      EXPECT_EQ(line->setLayer(layer), Acad::eOk);
+    }
+    EXPECT_EQ(block->appendAcDbEntity(id, line), Acad::eOk);
+    if (xdata) {
+      EXPECT_EQ(line->setXData(xdata), Acad::eOk);
+    }
+    if (id.isNull()) delete line;
+    else line->close();
+    block->close();
+  }
+  acutRelRb(xdata);
+  return id;
+}
+
+}  // namespace cbtest
