@@ -132,6 +132,12 @@ Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, 
   return es;
 }
 
+// Entity names of the list services: an entity name carries its object id.
+Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id);
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);
+// Queues entities for regeneration when the command ends (unlike a full ads_regen).
+Acad::ErrorStatus acdbQueueForRegen(const ads_name* names, Adesk::Int32 count);
+
 // Registers an application name for extended data. RTNORM when added or
 // already there, RTERROR for an invalid name or no working database.
 int acdbRegApp(const ACHAR* appName);

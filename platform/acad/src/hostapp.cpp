@@ -1,9 +1,11 @@
 // What the hosting program tells its databases and modules, and the reset of
 // the whole host for tests.
 #include <string>
+#include <vector>
 
 #include "aced.h"
 #include "dbapserv.h"
+#include "dbmain.h"
 #include "hoststate.h"
 #include "sim/host.h"
 
@@ -11,6 +13,7 @@ namespace {
 struct HostState {
   std::wstring program = L"acad";
   int regens = 0;
+  std::vector<AcDbObjectId> queuedRegens;
   CMDIFrameWnd* frame = nullptr;
 };
 HostState& host() {
@@ -31,6 +34,28 @@ int ads_regen() {
   return RTNORM;
 }
 
+Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id) {
+  if (id.isNull()) return Acad::eNullObjectId;
+  name[0] = reinterpret_cast<Adesk::Int64>(id.stub());
+  name[1] = 0;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
+  id = AcDbObjectId(reinterpret_cast<AcDbStub*>(name[0]));
+  return id.isNull() ? Acad::eNullObjectId : Acad::eOk;
+}
+
+Acad::ErrorStatus acdbQueueForRegen(const ads_name* names, Adesk::Int32 count) {
+  if (count < 0 || (count > 0 && !names)) return Acad::eInvalidInput;
+  for (Adesk::Int32 i = 0; i < count; ++i) {
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, names[i]) != Acad::eOk) return Acad::eNullObjectId;
+    host().queuedRegens.push_back(id);
+  }
+  return Acad::eOk;
+}
+
 CMDIFrameWnd* acedGetAcadFrame() { return host().frame; }
 
 namespace sim::acad {
@@ -39,6 +64,11 @@ const std::wstring& detail::programName() { return host().program; }
 
 void setProgramName(const std::wstring& program) { host().program = program; }
 int regenCount() { return host().regens; }
+std::vector<AcDbObjectId> takeQueuedRegens() {
+  std::vector<AcDbObjectId> taken;
+  taken.swap(host().queuedRegens);
+  return taken;
+}
 void setAcadFrame(CMDIFrameWnd* frame) { host().frame = frame; }
 
 void resetHost() {

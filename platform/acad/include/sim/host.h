@@ -87,6 +87,8 @@ struct OpenObject {
 // Objects currently open, in every database.
 std::vector<OpenObject> openObjects();
 int regenCount();
+// The entities queued with acdbQueueForRegen since the last call, in order.
+std::vector<AcDbObjectId> takeQueuedRegens();
 
 // ---- configuration ------------------------------------------------------
 void setProgramName(const std::wstring& program);  // "acad" (default) or "acadlt"
