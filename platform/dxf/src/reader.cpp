@@ -31,7 +31,12 @@ std::wstring upper(std::wstring s) {
   return s;
 }
 
-std::string inQuotes(const std::wstring& s) { return "\"" + encodeText(s) + "\""; }
+std::string inQuotes(const std::wstring& s) {
+  std::string quoted(1, '"');
+  quoted += encodeText(s);
+  quoted += '"';
+  return quoted;
+}
 
 // An object read from the file, in file order.
 struct Loaded {

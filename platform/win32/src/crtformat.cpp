@@ -40,7 +40,10 @@ std::string narrowSpec(const Spec& s, const char* lengthText) {
   if (s.alt) spec += '#';
   if (s.zero) spec += '0';
   if (s.width >= 0) spec += std::to_string(s.width);
-  if (s.precision >= 0) spec += "." + std::to_string(s.precision);
+  if (s.precision >= 0) {
+    spec += '.';
+    spec += std::to_string(s.precision);
+  }
   spec += lengthText;
   spec += static_cast<char>(s.conversion);
   return spec;
