@@ -19,7 +19,7 @@ namespace {
 
 enum class Length { kNone, kChar, kShort, kLong, kLongLong, kLongDouble, kSize, kIntMax, kPtrDiff, kWide, kInt32, kInt64 };
 
-struct Spec {
+struct Conversion {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = -1;
   int precision = -1;
@@ -32,42 +32,42 @@ struct Args {
   va_list ap;
 };
 
-std::string narrowSpec(const Spec& s, const char* lengthText) {
-  std::string spec = "%";
-  if (s.left) spec += '-';
-  if (s.plus) spec += '+';
-  if (s.space) spec += ' ';
-  if (s.alt) spec += '#';
-  if (s.zero) spec += '0';
-  if (s.width >= 0) spec += std::to_string(s.width);
+std::string narrowConversion(const Conversion& s, const char* lengthText) {
+  std::string pattern = "%";
+  if (s.left) pattern += '-';
+  if (s.plus) pattern += '+';
+  if (s.space) pattern += ' ';
+  if (s.alt) pattern += '#';
+  if (s.zero) pattern += '0';
+  if (s.width >= 0) pattern += std::to_string(s.width);
   if (s.precision >= 0) {
-    spec += '.';
-    spec += std::to_string(s.precision);
+    pattern += '.';
+    pattern += std::to_string(s.precision);
   }
-  spec += lengthText;
-  spec += static_cast<char>(s.conversion);
-  return spec;
+  pattern += lengthText;
+  pattern += static_cast<char>(s.conversion);
+  return pattern;
 }
 
 template <class T>
-bool appendNumber(std::wstring& out, const Spec& s, const char* lengthText, T value) {
-  const std::string spec = narrowSpec(s, lengthText);
+bool appendNumber(std::wstring& out, const Conversion& s, const char* lengthText, T value) {
+  const std::string pattern = narrowConversion(s, lengthText);
   char small[128];
-  const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+  const int n = std::snprintf(small, sizeof small, pattern.c_str(), value);
   if (n < 0) return false;
   if (static_cast<std::size_t>(n) < sizeof small) {
     out.append(small, small + n);
     return true;
   }
   std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), spec.c_str(), value);
+  std::snprintf(big.data(), big.size(), pattern.c_str(), value);
   out.append(big.begin(), big.begin() + n);
   return true;
 }
 
 // Width pads text and characters too; the 0 flag pads them with zeros, as
 // the Windows runtime does.
-void appendPadded(std::wstring& out, const Spec& s, std::wstring_view piece) {
+void appendPadded(std::wstring& out, const Conversion& s, std::wstring_view piece) {
   const std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
   const std::size_t pad = width > piece.size() ? width - piece.size() : 0;
   if (!s.left) out.append(pad, s.zero ? L'0' : L' ');
@@ -76,14 +76,14 @@ void appendPadded(std::wstring& out, const Spec& s, std::wstring_view piece) {
 }
 
 // %s and %c are wide unless h says narrow; %S and %C are narrow unless l or w says wide.
-bool isWideText(const Spec& s) {
+bool isWideText(const Conversion& s) {
   const bool upper = s.conversion == L'S' || s.conversion == L'C';
   if (s.length == Length::kShort) return false;
   if (s.length == Length::kLong || s.length == Length::kWide) return true;
   return !upper;
 }
 
-bool appendSigned(std::wstring& out, const Spec& s, Args& a) {
+bool appendSigned(std::wstring& out, const Conversion& s, Args& a) {
   switch (s.length) {
     case Length::kChar:
       return appendNumber(out, s, "", static_cast<int>(static_cast<signed char>(va_arg(a.ap, int))));
@@ -103,7 +103,7 @@ bool appendSigned(std::wstring& out, const Spec& s, Args& a) {
   }
 }
 
-bool appendUnsigned(std::wstring& out, const Spec& s, Args& a) {
+bool appendUnsigned(std::wstring& out, const Conversion& s, Args& a) {
   switch (s.length) {
     case Length::kChar:
       return appendNumber(out, s, "", static_cast<unsigned>(static_cast<unsigned char>(va_arg(a.ap, unsigned))));
@@ -124,7 +124,7 @@ bool appendUnsigned(std::wstring& out, const Spec& s, Args& a) {
 }
 
 // A precision bounds what is read, so the text need not be terminated within it.
-void appendText(std::wstring& out, const Spec& s, Args& a) {
+void appendText(std::wstring& out, const Conversion& s, Args& a) {
   constexpr std::wstring_view kNull = L"(null)";
   std::wstring_view view;
   std::wstring converted;
@@ -153,24 +153,24 @@ void appendText(std::wstring& out, const Spec& s, Args& a) {
   appendPadded(out, s, view);
 }
 
-void appendChar(std::wstring& out, const Spec& s, Args& a) {
+void appendChar(std::wstring& out, const Conversion& s, Args& a) {
   const int value = va_arg(a.ap, int);
   std::wstring piece;
   if (isWideText(s))
     piece.assign(1, static_cast<wchar_t>(value));
   else
     piece = fromUtf8(std::string(1, static_cast<char>(value)));
-  Spec noPrecision = s;
+  Conversion noPrecision = s;
   noPrecision.precision = -1;
   appendPadded(out, noPrecision, piece);
 }
 
-void appendPointer(std::wstring& out, const Spec& s, Args& a) {
+void appendPointer(std::wstring& out, const Conversion& s, Args& a) {
   const void* p = va_arg(a.ap, void*);
   char digits[2 * sizeof(void*) + 1];
   std::snprintf(digits, sizeof digits, "%0*llX", static_cast<int>(2 * sizeof(void*)),
                 static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
-  Spec spaces = s;
+  Conversion spaces = s;
   spaces.zero = false;
   const std::wstring piece(digits, digits + std::strlen(digits));
   appendPadded(out, spaces, piece);
@@ -236,7 +236,7 @@ Length readLength(const wchar_t*& p) {
 
 // Reads flags, width, precision and length after the '%'; p ends past the
 // conversion character. False when the conversion is malformed.
-bool readSpec(const wchar_t*& p, Spec& s, Args& a) {
+bool readSpec(const wchar_t*& p, Conversion& s, Args& a) {
   for (;; ++p) {
     if (*p == L'-') s.left = true;
     else if (*p == L'+') s.plus = true;
@@ -272,7 +272,7 @@ bool readSpec(const wchar_t*& p, Spec& s, Args& a) {
   return true;
 }
 
-bool appendConversion(std::wstring& out, const Spec& s, Args& a) {
+bool appendConversion(std::wstring& out, const Conversion& s, Args& a) {
   switch (s.conversion) {
     case L'd':
     case L'i':
@@ -320,7 +320,7 @@ bool appendAll(std::wstring& out, const wchar_t* format, Args& a) {
       ++p;
       continue;
     }
-    Spec s;
+    Conversion s;
     if (!readSpec(p, s, a) || !appendConversion(out, s, a)) return false;
   }
   return true;
