@@ -1,5 +1,9 @@
 #pragma once
 // Everything a module of the host usually includes.
+#include "AcDbAssocGlobal.h"
+#include "AcDbAssocNetwork.h"
+#include "AcDbAssocVariable.h"
+#include "AcDbEvalVariant.h"
 #include "AcString.h"
 #include "acadstrc.h"
 #include "accmd.h"

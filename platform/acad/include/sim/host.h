@@ -122,6 +122,9 @@ void setSysVarRefused(const std::wstring& name, bool refused);
 // when it exits; each gets kUnloadAppMsg (its answer cannot keep it).
 void unloadAllModules();
 
+// Makes AcDbAssocManager::initialize() fail with the given status (eOk: works again).
+void setAssocManagerFailure(Acad::ErrorStatus status);
+
 // Everything back to the state of a newly started host (tests); modules are unloaded first.
 void resetHost();
 

@@ -1,0 +1,19 @@
+#pragma once
+#include "dbmain.h"
+
+// Something an association network evaluates: variables, constraint groups,
+// networks themselves. Owned by the network that holds it.
+class AcDbAssocAction : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbAssocAction);
+  AcDbObjectId owningNetwork() const { return ownerId(); }
+};
+
+// The geometric and dimensional constraints of one plane; a network holds it
+// beside its variables.
+class AcDbAssoc2dConstraintGroup : public AcDbAssocAction {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbAssoc2dConstraintGroup);
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+};
