@@ -62,6 +62,24 @@ typedef HWND__* HWND;
 
 #define MAX_PATH 260
 
+// Locale identifiers (winnt.h, winnls.h). The stand-in knows a few locales; the
+// user default is a setting of the COM stand-in (sim/com.h).
+typedef DWORD LCID;
+#define MAKELANGID(primary, sub) ((WORD)((((WORD)(sub)) << 10) | (WORD)(primary)))
+#define MAKELCID(langId, sortId) ((LCID)((((DWORD)(WORD)(sortId)) << 16) | (DWORD)(WORD)(langId)))
+#define LANG_NEUTRAL 0x00
+#define LANG_ENGLISH 0x09
+#define SUBLANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
+#define SUBLANG_SYS_DEFAULT 0x02
+#define SUBLANG_ENGLISH_US 0x01
+#define SUBLANG_ENGLISH_UK 0x02
+#define SORT_DEFAULT 0x0
+#define LANG_USER_DEFAULT MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)
+#define LANG_SYSTEM_DEFAULT MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT)
+#define LOCALE_USER_DEFAULT MAKELCID(LANG_USER_DEFAULT, SORT_DEFAULT)
+#define LOCALE_SYSTEM_DEFAULT MAKELCID(LANG_SYSTEM_DEFAULT, SORT_DEFAULT)
+
 #define _T(x) L##x
 #define TEXT(x) L##x
 
@@ -102,3 +120,20 @@ inline DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size) {
   return GetModuleFileNameW(module, fileName, size);
 }
 inline HMODULE GetModuleHandle(LPCWSTR moduleName) { return GetModuleHandleW(moduleName); }
+
+// ---- C runtime path splitting (stdlib.h) ----------------------------------
+// Buffer sizes, terminator included, that _wsplitpath's outputs must have.
+#define _MAX_PATH 260
+#define _MAX_DRIVE 3
+#define _MAX_DIR 256
+#define _MAX_FNAME 256
+#define _MAX_EXT 256
+
+// Splits path into drive ("C:"), folder (up to and including the last
+// separator, \ or /), file name and extension (from the last '.' of the last
+// component, dot included). Any output may be NULL; a part longer than its
+// buffer is cut to fit.
+void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext);
+#define _tsplitpath _wsplitpath
+
+#include "winerror.h"
