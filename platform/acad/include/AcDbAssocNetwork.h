@@ -2,11 +2,17 @@
 #include "AcDbAssocAction.h"
 #include "AcString.h"
 
+namespace sim::acad::detail {
+class DependencyIndex;
+}
+
 // The actions of one space (kept in the extension dictionary of its block
 // table record under "ACAD_ASSOCNETWORK"), in the order they were added.
 class AcDbAssocNetwork : public AcDbAssocAction {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAssocNetwork);
+  AcDbAssocNetwork();
+  ~AcDbAssocNetwork() override;
 
   const AcDbObjectIdArray& getActions() const { return mActions; }
   // Adds an action already in the database; with alsoSetAsDatabaseOwner the
@@ -29,6 +35,11 @@ class AcDbAssocNetwork : public AcDbAssocAction {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+  // Platform-internal: the names of the network's variables and who uses
+  // them, made from the actions on first use (after a file is read too).
+  sim::acad::detail::DependencyIndex& dependencyIndex() const;
+
  private:
   AcDbObjectIdArray mActions;
+  mutable std::unique_ptr<sim::acad::detail::DependencyIndex> mIndex;
 };

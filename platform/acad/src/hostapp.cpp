@@ -80,6 +80,7 @@ void resetHost() {
   detail::resetSysVars();
   detail::resetInput();
   detail::resetCommandLine();
+  setAssocManagerFailure(Acad::eOk);
   acdbHostApplicationServices()->setWorkingDatabase(nullptr);
   host() = HostState();
 }

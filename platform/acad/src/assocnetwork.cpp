@@ -1,0 +1,198 @@
+// Association networks: the actions of a space in the order they were added,
+// found through the extension dictionary of the space's block table record,
+// and the database's top-level network in the named objects dictionary.
+#include "AcDbAssocNetwork.h"
+
+#include "AcDbAssocVariable.h"
+#include "assocexpression.h"
+#include "dbdict.h"
+#include "sim/dbimpl.h"
+
+ACRX_NO_CONS_DEFINE_MEMBERS(AcDbAssocAction, AcDbObject)
+ACRX_DXF_DEFINE_MEMBERS(AcDbAssocNetwork, AcDbAssocAction, L"ACDBASSOCNETWORK")
+ACRX_DXF_DEFINE_MEMBERS(AcDbAssoc2dConstraintGroup, AcDbAssocAction, L"ACDBASSOC2DCONSTRAINTGROUP")
+
+using sim::acad::detail::DependencyIndex;
+
+namespace {
+const ACHAR* const kNetworkKey = L"ACAD_ASSOCNETWORK";
+
+const ACHAR* keyOr(const AcString& key) { return key.isEmpty() ? kNetworkKey : key.kwszPtr(); }
+
+// An object read for a moment: opened for read, or looked at when a writer
+// (the caller) holds it. Closed again when it goes.
+class Reading {
+ public:
+  explicit Reading(AcDbObjectId id) {
+    mStatus = acdbOpenAcDbObject(mObj, id, AcDb::kForRead);
+    if (mStatus == Acad::eWasOpenedForWrite && id.database()) {
+      mObj = id.database()->impl().peek(id);
+      mStatus = Acad::eOk;
+    } else {
+      mOpened = mStatus == Acad::eOk;
+    }
+  }
+  ~Reading() {
+    if (mOpened) mObj->close();
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+  AcDbObject* get() const { return mStatus == Acad::eOk ? mObj : nullptr; }
+
+ private:
+  AcDbObject* mObj = nullptr;
+  Acad::ErrorStatus mStatus;
+  bool mOpened = false;
+};
+
+// The network stored under key in a dictionary, or a null id.
+AcDbObjectId networkIn(AcDbObjectId dictId, const ACHAR* key) {
+  Reading dict(dictId);
+  auto* d = AcDbDictionary::cast(dict.get());
+  AcDbObjectId id;
+  if (!d || d->getAt(key, id) != Acad::eOk) return AcDbObjectId();
+  const AcRxClass* cls = id.objectClass();
+  return cls && cls->isDerivedFrom(AcDbAssocNetwork::desc()) ? id : AcDbObjectId();
+}
+
+// A new network stored under key in a dictionary.
+AcDbObjectId addNetworkTo(AcDbObjectId dictId, const ACHAR* key) {
+  AcDbObjectId id;
+  sim::acad::detail::changeObject<AcDbDictionary>(dictId, [&](AcDbDictionary* dict) {
+    auto* network = new AcDbAssocNetwork;
+    if (dict->setAt(key, network, id) == Acad::eOk) network->close();
+    else delete network;
+  });
+  return id;
+}
+}  // namespace
+
+// ---- the network ---------------------------------------------------------------------
+
+AcDbAssocNetwork::AcDbAssocNetwork() = default;
+AcDbAssocNetwork::~AcDbAssocNetwork() = default;
+
+DependencyIndex& AcDbAssocNetwork::dependencyIndex() const {
+  if (mIndex) return *mIndex;
+  mIndex = std::make_unique<DependencyIndex>();
+  AcDbDatabase* db = database();
+  for (const AcDbObjectId& id : mActions) {
+    auto* var = db ? AcDbAssocVariable::cast(db->impl().peek(id)) : nullptr;
+    if (var && !id.isErased()) mIndex->add(id, var->name().str(), var->expression().str());
+  }
+  return *mIndex;
+}
+
+Acad::ErrorStatus AcDbAssocNetwork::addAction(const AcDbObjectId& actionId, bool alsoSetAsDatabaseOwner) {
+  if (!isWriteEnabled()) return Acad::eWasNotOpenedForWrite;
+  if (actionId.isNull()) return Acad::eNullObjectId;
+  AcDbDatabase* db = database();
+  if (!db || actionId.database() != db || actionId == objectId()) return Acad::eInvalidInput;
+  if (actionId.isErased()) return Acad::eWasErased;
+  auto* action = AcDbAssocAction::cast(db->impl().peek(actionId));
+  if (!action) return Acad::eNotThatKindOfClass;
+  // An action belongs to one network: the one that owns it, or this one
+  // when it was added without becoming its owner.
+  if (AcDbAssocNetwork::cast(db->impl().peek(action->ownerId())) && !action->ownerId().isErased())
+    return Acad::eInvalidInput;
+  if (!alsoSetAsDatabaseOwner && mActions.contains(actionId)) return Acad::eInvalidInput;
+  auto* var = AcDbAssocVariable::cast(action);
+  if (var && !var->name().isEmpty()) {
+    AcDbObjectId holder = dependencyIndex().byName(var->name().str());
+    auto* other = AcDbAssocVariable::cast(db->impl().peek(holder));
+    if (other && !holder.isErased() && other->name() == var->name()) return Acad::eInvalidInput;
+  }
+  if (alsoSetAsDatabaseOwner) {
+    if (!sim::acad::detail::canWrite(actionId)) return Acad::eWasOpenedForRead;
+    const AcDbObjectId self = objectId();
+    Acad::ErrorStatus es =
+        sim::acad::detail::changeObject<AcDbObject>(actionId, [&](AcDbObject* obj) {
+          obj->assertWriteEnabled();
+          obj->setOwnerId(self);
+        });
+    if (es != Acad::eOk) return es;
+  }
+  assertWriteEnabled();
+  mActions.append(actionId);
+  if (mIndex && var) {
+    mIndex->add(actionId, var->name().str(), var->expression().str());
+    mIndex->setName(actionId, var->name().str());  // over a stale holder of the name
+  }
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbAssocNetwork::removeAction(const AcDbObjectId& actionId, bool alsoEraseIt) {
+  if (!isWriteEnabled()) return Acad::eWasNotOpenedForWrite;
+  int at = 0;
+  if (!mActions.find(actionId, at)) return Acad::eNotInGroup;
+  AcDbDatabase* db = database();
+  AcDbObject* action = db ? db->impl().peek(actionId) : nullptr;
+  const bool owned = action && action->ownerId() == objectId();
+  if (action && (owned || alsoEraseIt)) {
+    if (!sim::acad::detail::canWrite(actionId) && !actionId.isErased()) return Acad::eWasOpenedForRead;
+    Acad::ErrorStatus es = actionId.isErased() ? Acad::eOk
+                                               : sim::acad::detail::changeObject<AcDbObject>(actionId, [&](AcDbObject* obj) {
+                                                   obj->assertWriteEnabled();
+                                                   if (owned) obj->setOwnerId(AcDbObjectId());
+                                                   if (alsoEraseIt) obj->erase();
+                                                 });
+    if (es != Acad::eOk) return es;
+  }
+  assertWriteEnabled();
+  mActions.removeAt(at);
+  if (mIndex) mIndex->remove(actionId);
+  return Acad::eOk;
+}
+
+// ---- finding networks ----------------------------------------------------------------------
+
+AcDbObjectId AcDbAssocNetwork::getInstanceFromDatabase(AcDbDatabase* db, bool createIfDoesNotExist,
+                                                       const AcString& dictionaryKey) {
+  if (!db) return AcDbObjectId();
+  const ACHAR* key = keyOr(dictionaryKey);
+  AcDbObjectId id = networkIn(db->namedObjectsDictionaryId(), key);
+  if (id.isNull() && createIfDoesNotExist) id = addNetworkTo(db->namedObjectsDictionaryId(), key);
+  return id;
+}
+
+AcDbObjectId AcDbAssocNetwork::getInstanceFromObject(const AcDbObjectId& owningObjectId, bool createIfDoesNotExist,
+                                                     bool addToTopLevelNetwork, const AcString& dictionaryKey) {
+  const ACHAR* key = keyOr(dictionaryKey);
+  AcDbObjectId xdict;
+  {
+    Reading owner(owningObjectId);
+    if (!owner.get()) return AcDbObjectId();
+    xdict = owner.get()->extensionDictionary();
+  }
+  AcDbObjectId id;
+  if (!xdict.isNull() && !xdict.isErased()) id = networkIn(xdict, key);
+  if (!id.isNull() || !createIfDoesNotExist) return id;
+
+  AcDbDatabase* db = owningObjectId.database();
+  if (xdict.isNull() || xdict.isErased()) {
+    // The owner's extension dictionary, made for it (a hard owner, as the host's are).
+    Acad::ErrorStatus es = sim::acad::detail::changeObject<AcDbObject>(owningObjectId, [&](AcDbObject* owner) {
+      auto* dict = new AcDbDictionary;
+      dict->setHardOwner(true);
+      dict->setOwnerId(owningObjectId);
+      if (db->addAcDbObject(xdict, dict) != Acad::eOk) {
+        delete dict;
+        return;
+      }
+      dict->close();
+      owner->assertWriteEnabled();
+      owner->setExtensionDictionary(xdict);
+    });
+    if (es != Acad::eOk || xdict.isNull()) return AcDbObjectId();
+  }
+  id = addNetworkTo(xdict, key);
+  if (id.isNull() || !addToTopLevelNetwork) return id;
+  // The top-level network lists the space's network; the dictionary stays its owner.
+  AcDbObjectId top = getInstanceFromDatabase(db, true);
+  if (!top.isNull()) {
+    sim::acad::detail::changeObject<AcDbAssocNetwork>(top, [&](AcDbAssocNetwork* network) {
+      network->addAction(id, false);
+    });
+  }
+  return id;
+}
