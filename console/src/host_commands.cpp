@@ -13,7 +13,9 @@
 #include <functional>
 #include <vector>
 
+#include "parameters.h"
 #include "paths.h"
+#include "prompts.h"
 #include "session.h"
 #include "settings.h"
 
@@ -21,33 +23,9 @@ namespace cadconsole {
 
 namespace {
 
-void show(const std::wstring& text) { sim::acad::commandLineWrite(text); }
-
-std::wstring trim(const std::wstring& s) {
-  size_t b = s.find_first_not_of(L" \t"), e = s.find_last_not_of(L" \t");
-  return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
-}
-
 std::wstring lower(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
   return s;
-}
-
-// One line asked at the command line: the answer, "" for Enter, nullopt when cancelled.
-std::optional<std::wstring> ask(const std::wstring& prompt) {
-  std::vector<ACHAR> buffer(4096, 0);
-  int rc = acedGetString(1, prompt.c_str(), buffer.data(), buffer.size());
-  if (rc == RTNONE) return std::wstring();
-  if (rc != RTNORM) return std::nullopt;
-  return std::wstring(buffer.data());
-}
-
-// The answer cannot be taken; the caller asks again.
-void refuse(const std::wstring& message) {
-  if (Session* s = session())
-    s->refuseAnswer(message);
-  else
-    show(message);
 }
 
 std::wstring handleText(const AcDbHandle& handle) {
@@ -487,6 +465,7 @@ const HostCommand kCommands[] = {
     {L"ARXLOAD", cmdArxLoad, ACRX_CMD_SESSION},  {L"ARXUNLOAD", cmdArxUnload, ACRX_CMD_SESSION},
     {L"SETVAR", cmdSetVar, ACRX_CMD_TRANSPARENT}, {L"LIST", cmdList, ACRX_CMD_MODAL},
     {L"ERASE", cmdErase, ACRX_CMD_MODAL},        {L"REGEN", cmdRegen, ACRX_CMD_MODAL},
+    {L"-PARAMETERS", cmdParameters, ACRX_CMD_MODAL},
 };
 
 }  // namespace

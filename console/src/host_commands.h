@@ -1,6 +1,6 @@
 #pragma once
 // The host's own commands (NEW, OPEN, SAVE, SAVEAS, CLOSE, QUIT, ARXLOAD,
-// ARXUNLOAD, SETVAR, LIST, ERASE, REGEN): real commands of the group "ACAD"
+// ARXUNLOAD, SETVAR, LIST, ERASE, REGEN, -PARAMETERS): real commands of the group "ACAD"
 // on the command stack, so editor reactors see them as any other.
 #include <optional>
 #include <string>
