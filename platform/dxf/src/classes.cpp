@@ -9,6 +9,10 @@ std::vector<ClassEntry>& registry() {
       {L"LAYOUT", L"AcDbLayout", L"ObjectDBX Classes", 0, false},
       {L"ACDBDICTIONARYWDFLT", L"AcDbDictionaryWithDefault", L"ObjectDBX Classes", 0, false},
       {L"ACDBPLACEHOLDER", L"AcDbPlaceHolder", L"ObjectDBX Classes", 0, false},
+      // The association framework: networks of spaces, their variables and constraint groups.
+      {L"ACDBASSOCNETWORK", L"AcDbAssocNetwork", L"ObjectDBX Classes", 0, false},
+      {L"ACDBASSOCVARIABLE", L"AcDbAssocVariable", L"ObjectDBX Classes", 0, false},
+      {L"ACDBASSOC2DCONSTRAINTGROUP", L"AcDbAssoc2dConstraintGroup", L"ObjectDBX Classes", 0, false},
   };
   return entries;
 }
