@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Writes the sessions' drawings with ezdxf, another library than ours:
 lines.dxf holds two lines on layer 0, one of them with XData of a registered
-application, and one line on the locked layer LOCKED."""
+application, and one line on the locked layer LOCKED.
+
+params.dxf is not made here: cadconsole saved its parameters, and their
+descriptions, value types and a constraint group were written in by hand."""
 import pathlib
 
 import ezdxf
