@@ -2,6 +2,8 @@
 
 #include <muParser.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
@@ -152,9 +154,32 @@ std::unique_ptr<mu::Parser> makeParser() {
   return p;
 }
 
-mu::Parser& parser() {
-  thread_local std::unique_ptr<mu::Parser> p = makeParser();
-  return *p;
+// muparser's compiled form of an expression text, with the variables it
+// reads bound to its slots.
+struct Compiled {
+  std::unique_ptr<mu::Parser> parser;
+  std::vector<double> slots;  // names, then numbers
+};
+
+// The compiled texts of this thread; dropped whole when many shapes were seen.
+std::unordered_map<std::string, Compiled>& compiledTexts() {
+  thread_local std::unordered_map<std::string, Compiled> cache;
+  return cache;
+}
+
+Compiled& compiledFor(const ParsedExpression& parsed) {
+  auto& cache = compiledTexts();
+  auto it = cache.find(parsed.compiled);
+  if (it != cache.end()) return it->second;
+  if (cache.size() >= 1024) cache.clear();
+  Compiled& c = cache[parsed.compiled];
+  c.parser = makeParser();
+  c.slots.assign(parsed.names.size() + parsed.numbers.size(), 0.0);
+  for (size_t k = 0; k < parsed.names.size(); ++k) c.parser->DefineVar("_v" + std::to_string(k), &c.slots[k]);
+  for (size_t k = 0; k < parsed.numbers.size(); ++k)
+    c.parser->DefineVar("_n" + std::to_string(k), &c.slots[parsed.names.size() + k]);
+  c.parser->SetExpr(parsed.compiled);
+  return c;
 }
 
 const Function* findFunction(const std::wstring& name) {
@@ -310,7 +335,21 @@ Acad::ErrorStatus parseExpression(const std::wstring& text, ParsedExpression& pa
         if (!calls.empty()) calls.pop_back();
         emit(")", t.begin);
         break;
-      default:  // spaces, numbers and operators are ASCII and pass unchanged
+      case Kind::kNumber: {
+        // Read here, not by muparser: the same in every locale.
+        std::string digits(text.begin() + static_cast<long>(t.begin), text.begin() + static_cast<long>(t.end));
+        double value = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec == std::errc::result_out_of_range) value = HUGE_VAL;  // refused as no finite value
+        else if (ec != std::errc() || end != digits.data() + digits.size()) {
+          message = syntaxError(t.begin);
+          return Acad::eInvalidInput;
+        }
+        emit("_n" + std::to_string(parsed.numbers.size()), t.begin);
+        parsed.numbers.push_back(value);
+        break;
+      }
+      default:  // spaces and operators are ASCII and pass unchanged
         for (size_t i = t.begin; i < t.end; ++i) emit(std::string(1, isSpace(text[i]) ? ' ' : char(text[i])), i);
         break;
     }
@@ -320,21 +359,19 @@ Acad::ErrorStatus parseExpression(const std::wstring& text, ParsedExpression& pa
 
 Acad::ErrorStatus evaluateParsed(const ParsedExpression& parsed, const std::vector<double>& values, double& result,
                                  std::wstring& message) {
-  std::vector<double> slots(values);
-  slots.resize(parsed.names.size(), 0.0);
-  mu::Parser& p = parser();
   double value = 0;
   try {
-    p.ClearVar();
-    for (size_t k = 0; k < slots.size(); ++k) p.DefineVar("_v" + std::to_string(k), &slots[k]);
+    Compiled& c = compiledFor(parsed);
+    for (size_t k = 0; k < parsed.names.size(); ++k) c.slots[k] = k < values.size() ? values[k] : 0.0;
+    std::copy(parsed.numbers.begin(), parsed.numbers.end(), c.slots.begin() + static_cast<long>(parsed.names.size()));
     gDividedByZero = false;
-    p.SetExpr(parsed.compiled);
-    value = p.Eval();
-    if (p.GetNumResults() != 1) {
+    value = c.parser->Eval();
+    if (c.parser->GetNumResults() != 1) {
       message = L"The expression has more than one value.";
       return Acad::eInvalidInput;
     }
   } catch (const mu::ParserError& e) {
+    compiledTexts().erase(parsed.compiled);  // a text that fails is not kept
     const int pos = e.GetPos();
     size_t at = parsed.source.size();
     if (pos >= 0 && static_cast<size_t>(pos) < parsed.sourceAt.size()) at = parsed.sourceAt[static_cast<size_t>(pos)];
@@ -349,10 +386,8 @@ Acad::ErrorStatus evaluateParsed(const ParsedExpression& parsed, const std::vect
     } else {
       message = syntaxError(at);
     }
-    p.ClearVar();
     return Acad::eInvalidInput;
   }
-  p.ClearVar();  // the slots go away with this call
   if (gDividedByZero) {
     message = L"Division by zero.";
     return Acad::eInvalidInput;

@@ -15,6 +15,9 @@
 // (so any letter may stand in a name and muparser's own functions and
 // constants cannot be reached), and characters the host's syntax has no use
 // for (comparisons, assignment, ?:) are refused before muparser sees them.
+// Numbers are read here too and handed over as variables, so expressions of
+// one shape ("p1+1", "p2+1" and "p0*7", "p0*8") compile to one text, and
+// muparser's compiled form of it is kept and evaluated again.
 #pragma once
 
 #include <memory>
@@ -31,9 +34,10 @@ namespace sim::acad::detail {
 // An expression taken apart: what muparser gets, and which parameters it names.
 struct ParsedExpression {
   std::wstring source;
-  std::string compiled;          // muparser's text: parameters as _v0, _v1 ...
+  std::string compiled;          // muparser's text: parameters as _v0, _v1 ..., numbers as _n0 ...
   std::vector<size_t> sourceAt;  // for each character of compiled, its index in source
   std::vector<std::wstring> names;  // parameters named, each once, in order of first use
+  std::vector<double> numbers;      // the numbers written, in order
 };
 
 // Takes an expression apart. Refuses (eInvalidInput, with the message) an
