@@ -171,7 +171,7 @@ Compiled& compiledFor(const ParsedExpression& parsed) {
   auto& cache = compiledTexts();
   auto it = cache.find(parsed.compiled);
   if (it != cache.end()) return it->second;
-  if (cache.size() >= 1024) cache.clear();
+  if (cache.size() >= 256) cache.clear();
   Compiled& c = cache[parsed.compiled];
   c.parser = makeParser();
   c.slots.assign(parsed.names.size() + parsed.numbers.size(), 0.0);
