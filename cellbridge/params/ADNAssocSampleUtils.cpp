@@ -12,6 +12,23 @@ AcDbObjectId networkOf(AcDbObjectId ownerBtrId) {
   return AcDbAssocNetwork::getInstanceFromObject(ownerBtrId, true, true, AcString());
 }
 
+// Opens the network for read and hands each parameter, open for read, to
+// visit in network order until visit returns false. Parameters that cannot
+// be opened are passed over; everything is closed again.
+template <class Visit>
+Acad::ErrorStatus walkParameters(AcDbObjectId networkId, Visit visit) {
+  AcDbObjectPointer<AcDbAssocNetwork> network(networkId, AcDb::kForRead);
+  if (network.openStatus() != Acad::eOk) return network.openStatus();
+  const AcDbObjectIdArray& actions = network->getActions();
+  for (int i = 0; i < actions.length(); ++i) {
+    if (!isParameter(actions[i])) continue;
+    AcDbObjectPointer<AcDbAssocVariable> variable(actions[i], AcDb::kForRead);
+    if (variable.openStatus() != Acad::eOk) continue;
+    if (!visit(variable.object())) break;
+  }
+  return Acad::eOk;
+}
+
 }  // namespace
 
 Acad::ErrorStatus getCurrentSpaceNetwork(AcDbObjectId& networkId) {
@@ -29,16 +46,10 @@ Acad::ErrorStatus enumerateVariables(const std::function<void(AcDbAssocVariable*
   AcDbObjectId networkId;
   Acad::ErrorStatus es = getCurrentSpaceNetwork(networkId);
   if (es != Acad::eOk) return es;
-  AcDbObjectPointer<AcDbAssocNetwork> network(networkId, AcDb::kForRead);
-  if (network.openStatus() != Acad::eOk) return network.openStatus();
-  const AcDbObjectIdArray& actions = network->getActions();
-  for (int i = 0; i < actions.length(); ++i) {
-    if (!isParameter(actions[i])) continue;
-    AcDbObjectPointer<AcDbAssocVariable> variable(actions[i], AcDb::kForRead);
-    if (variable.openStatus() != Acad::eOk) continue;
-    visitor(variable.object());
-  }
-  return Acad::eOk;
+  return walkParameters(networkId, [&](AcDbAssocVariable* variable) {
+    visitor(variable);
+    return true;
+  });
 }
 
 CString evalVariantToString(const AcDbEvalVariant& value) {
@@ -70,20 +81,14 @@ Acad::ErrorStatus getVariableByName(AcDbObjectId ownerBtrId, const AcString& nam
   if (es != Acad::eOk) return es;
   const AcDbObjectId networkId = networkOf(ownerBtrId);
   if (networkId.isNull()) return Acad::eInvalidInput;
-  {
-    AcDbObjectPointer<AcDbAssocNetwork> network(networkId, AcDb::kForRead);
-    if (network.openStatus() != Acad::eOk) return network.openStatus();
-    const AcDbObjectIdArray& actions = network->getActions();
-    for (int i = 0; i < actions.length(); ++i) {
-      if (!isParameter(actions[i])) continue;
-      AcDbObjectPointer<AcDbAssocVariable> variable(actions[i], AcDb::kForRead);
-      if (variable.openStatus() != Acad::eOk) continue;
-      if (variable->name() == name) {
-        id = actions[i];
-        return Acad::eOk;
-      }
-    }
-  }
+  bool found = false;
+  es = walkParameters(networkId, [&](AcDbAssocVariable* variable) {
+    if (variable->name() != name) return true;
+    id = variable->objectId();
+    found = true;
+    return false;
+  });
+  if (es != Acad::eOk || found) return es;
   if (!createIfMissing) return Acad::eNullObjectId;
   return createVariable(networkId, name, L"1.0", id);
 }

@@ -190,19 +190,9 @@ TEST_F(AssocDrawing, AReopenedNetworkKnowsItsNamesAndDependents) {
 
 // ---- with ezdxf --------------------------------------------------------------------------
 
-const char* const kPython = "/usr/bin/python3";
-
 // Runs a Python program on a drawing; its output, one line an entry.
 std::vector<std::string> python(const std::string& program, const std::string& args) {
-  const std::string command = std::string(kPython) + " -B " + program + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  EXPECT_TRUE(pipe) << command;
-  if (!pipe) return {};
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
-  return lines(out);
+  return runPython(program + " " + args);
 }
 
 // Opens a drawing, audits it, says what it holds of ours, and saves it again.
@@ -224,8 +214,7 @@ doc.saveas(sys.argv[2])
 )";
 
 TEST_F(AssocDrawing, EzdxfOpensADrawingWithParametersAndSavesThemBack) {
-  if (std::system((std::string(kPython) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << kPython << " has no ezdxf";
+  if (!haveEzdxf()) GTEST_SKIP() << kPython << " has no ezdxf";
   char tmpl[] = "/tmp/dxf_assoc_XXXXXX";
   ASSERT_TRUE(::mkdtemp(tmpl));
   const fs::path dir = tmpl;

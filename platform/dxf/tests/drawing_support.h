@@ -4,6 +4,8 @@
 // interoperability scripts print them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -116,6 +118,26 @@ inline std::vector<std::string> lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) out.push_back(l);
   return out;
+}
+
+// The interoperability peer: Debian's python3-ezdxf under the system Python.
+inline const char* const kPython = "/usr/bin/python3";
+
+inline bool haveEzdxf() {
+  return std::system((std::string(kPython) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a Python program with its arguments (already quoted); its output, one line an entry.
+inline std::vector<std::string> runPython(const std::string& programAndArgs) {
+  const std::string command = std::string(kPython) + " -B " + programAndArgs + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  EXPECT_TRUE(pipe) << command;
+  if (!pipe) return {};
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
+  return lines(out);
 }
 
 // Objects left open anywhere: every test ends with none.

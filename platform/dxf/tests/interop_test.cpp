@@ -13,23 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
-bool haveEzdxf() {
-  return std::system((std::string(kPython) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs an interop script; its standard output, one line an entry.
+// Runs an interop script on a drawing; its standard output, one line an entry.
 std::vector<std::string> runScript(const std::string& script, const std::string& drawing) {
-  std::string command = std::string(kPython) + " -B " + testDir() + "/interop/" + script + " '" + drawing + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  EXPECT_TRUE(pipe) << command;
-  if (!pipe) return {};
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
-  return lines(out);
+  return runPython(testDir() + "/interop/" + script + " '" + drawing + "'");
 }
 
 std::vector<std::string> factsOf(const std::vector<std::string>& output) {
