@@ -11,6 +11,7 @@
 #include "acdocman.h"
 #include "aced.h"
 #include "acrxEntryPoint.h"
+#include "acedunits.h"
 #include "acutads.h"
 #include "dbapserv.h"
 #include "dbdict.h"
