@@ -1,0 +1,115 @@
+#include "ArxUtils/ArxUtils.h"
+
+#include "dbobjptr.h"
+
+namespace {
+
+// Walks a chain keeping the brace state; calls take(text) for each text
+// outside braces until it returns false.
+template <class Take>
+void forEachOutsideBraces(const resbuf* chain, Take take) {
+  bool insideBraces = false;
+  for (const resbuf* item = chain; item; item = item->rbnext) {
+    if (item->restype == 1002) {
+      insideBraces = !insideBraces;
+    } else if (item->restype == 1000 && !insideBraces) {
+      if (!take(item->resval.rstring)) return;
+    }
+  }
+}
+
+bool sameText(const resbuf* item, const CString& text) {
+  return item->restype == 1000 && text.CompareNoCase(item->resval.rstring ? item->resval.rstring : L"") == 0;
+}
+
+}  // namespace
+
+BOOL appendXDataText(AcDbObjectId id, const CString& appName, const CString& text) {
+  AcDbObjectPointer<AcDbObject> obj(id, AcDb::kForRead);
+  if (obj.openStatus() != Acad::eOk) {
+    acutPrintf(L"acdbOpenEntity failed in setXdata function");
+    return FALSE;
+  }
+  if (appName.IsEmpty()) return FALSE;
+
+  resbuf* chain = obj->xData(appName);
+  if (!chain) {
+    acdbRegApp(appName);
+    chain = acutBuildList(1001, appName.GetString(), 0);
+    if (!chain) return FALSE;
+  } else {
+    for (const resbuf* item = chain; item; item = item->rbnext) {
+      if (sameText(item, text)) {
+        acutRelRb(chain);
+        return TRUE;  // stored already
+      }
+    }
+  }
+  resbuf* last = chain;
+  while (last->rbnext) last = last->rbnext;
+  last->rbnext = acutBuildList(1000, text.GetString(), 0);
+
+  // Written only now: an object the host keeps from writers (a locked layer) stays as it was.
+  Acad::ErrorStatus es = obj->upgradeOpen();
+  if (es == Acad::eOk) es = obj->setXData(chain);
+  acutRelRb(chain);
+  return es == Acad::eOk ? TRUE : FALSE;
+}
+
+BOOL removeXDataText(AcDbObjectId id, const CString& appName, const CString& text) {
+  AcDbObjectPointer<AcDbObject> obj(id, AcDb::kForRead);
+  if (obj.openStatus() != Acad::eOk) {
+    acutPrintf(L"acdbOpenEntity failed in deleteXdata function");
+    return FALSE;
+  }
+  if (appName.IsEmpty()) return FALSE;
+  resbuf* chain = obj->xData(appName);
+  if (!chain) return FALSE;
+
+  resbuf* previous = nullptr;
+  resbuf* found = chain;
+  while (found && !sameText(found, text)) {
+    previous = found;
+    found = found->rbnext;
+  }
+  // The chain starts with its 1001 item, so a text found has one before it.
+  if (!found || !previous) {
+    acutRelRb(chain);
+    return FALSE;
+  }
+  previous->rbnext = found->rbnext;
+  found->rbnext = nullptr;
+  acutRelRb(found);
+
+  // A chain left with its 1001 item alone takes the application's data away.
+  Acad::ErrorStatus es = obj->upgradeOpen();
+  if (es == Acad::eOk) es = obj->setXData(chain);
+  acutRelRb(chain);
+  return es == Acad::eOk ? TRUE : FALSE;
+}
+
+BOOL getFirstXDataText(AcDbObject* obj, const CString& appName, CString& text) {
+  if (!obj || appName.IsEmpty()) return FALSE;
+  resbuf* chain = obj->xData(appName);
+  BOOL found = FALSE;
+  forEachOutsideBraces(chain, [&](const ACHAR* item) {
+    text = item;
+    found = TRUE;
+    return false;
+  });
+  if (chain) acutRelRb(chain);
+  return found;
+}
+
+BOOL getAllXDataTexts(AcDbObject* obj, const CString& appName, CStringArray& texts) {
+  if (!obj || appName.IsEmpty()) return FALSE;
+  resbuf* chain = obj->xData(appName);
+  BOOL found = FALSE;
+  forEachOutsideBraces(chain, [&](const ACHAR* item) {
+    texts.Add(CString(item));
+    found = TRUE;
+    return true;
+  });
+  if (chain) acutRelRb(chain);
+  return found;
+}

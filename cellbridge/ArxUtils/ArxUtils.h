@@ -1,0 +1,22 @@
+#pragma once
+#include "StdAfx.h"
+
+// Link texts kept as extended data: items 1000 under one application name.
+// Texts are compared without regard to case. Items between two 1002 items
+// (a brace group) are not link texts; items of other codes are ignored.
+
+// Appends text under appName unless an equal text is stored already; the
+// application is registered on its first use. FALSE when the object cannot
+// be opened (the reason is printed), for an empty name, or when the host
+// refuses the change.
+BOOL appendXDataText(AcDbObjectId id, const CString& appName, const CString& text);
+
+// Removes the first text equal to text; the application's data goes with its
+// last text. FALSE when nothing was removed.
+BOOL removeXDataText(AcDbObjectId id, const CString& appName, const CString& text);
+
+// The first text outside braces of an object open for read. FALSE when there is none.
+BOOL getFirstXDataText(AcDbObject* obj, const CString& appName, CString& text);
+
+// Appends every text outside braces, in stored order. FALSE when there is none.
+BOOL getAllXDataTexts(AcDbObject* obj, const CString& appName, CStringArray& texts);
