@@ -8,16 +8,18 @@
 #include <sim/host.h>
 #include <sim/win32.h>
 
-#include <charconv>
 #include <cwctype>
 #include <functional>
 #include <vector>
 
+#include "layer_command.h"
+#include "insert_command.h"
 #include "parameters.h"
 #include "paths.h"
 #include "prompts.h"
 #include "session.h"
 #include "settings.h"
+#include "xdata_commands.h"
 
 namespace cadconsole {
 
@@ -35,12 +37,6 @@ std::wstring handleText(const AcDbHandle& handle) {
 }
 
 std::wstring spaces(size_t n) { return std::wstring(n, L' '); }
-
-std::wstring number(double value) {
-  char text[64];
-  auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return sim::win32::fromUtf8(std::string_view(text, static_cast<size_t>(end - text)));
-}
 
 // ---- documents ----------------------------------------------------------
 
@@ -318,15 +314,8 @@ std::optional<std::vector<AcDbObjectId>> selectObjects(
     if (!answer) return std::nullopt;
     std::wstring typed = trim(*answer);
     if (typed.empty()) return picked;
-    AcDbObjectId id;
-    if (lower(typed) == L"last") {
-      id = lastEntity(db);
-    } else {
-      AcDbHandle handle(typed.c_str());
-      AcDbObjectId found;
-      if (!handle.isNull() && db->getAcDbObjectId(found, false, handle) == Acad::eOk) id = found;
-    }
-    if (id.isNull() || !id.isValid() || id.isErased() || !id.objectClass() || (entitiesOnly && !isEntity(id))) {
+    AcDbObjectId id = objectNamed(db, typed);
+    if (id.isNull() || (entitiesOnly && !isEntity(id))) {
       refuse(L"\n*Invalid selection*");
       continue;
     }
@@ -341,53 +330,6 @@ std::optional<std::vector<AcDbObjectId>> selectObjects(
       show(*excluded);
     else if (!duplicate)
       picked.push_back(id);
-  }
-}
-
-std::wstring xdataLine(const resbuf& item) {
-  int code = item.restype;
-  auto line = [code](const wchar_t* what, const std::wstring& value) {
-    return L"\n* Code " + std::to_wstring(code) + L", " + what + L": " + value;
-  };
-  auto text = [&item] { return std::wstring(item.resval.rstring ? item.resval.rstring : L""); };
-  auto point = [&item] {
-    return L"(" + number(item.resval.rpoint[0]) + L" " + number(item.resval.rpoint[1]) + L" " +
-           number(item.resval.rpoint[2]) + L")";
-  };
-  switch (code) {
-    case 1001: return L"\n* Registered Application Name: " + text();
-    case 1000: return line(L"ASCII string", text());
-    case 1002: return line(L"Control string", text());
-    case 1003: return line(L"Layer name", text());
-    case 1005: return line(L"Database handle", text());
-    case 1004: {
-      std::wstring hex;
-      const wchar_t* digits = L"0123456789ABCDEF";
-      for (short i = 0; i < item.resval.rbinary.clen; ++i) {
-        auto byte = static_cast<unsigned char>(item.resval.rbinary.buf[i]);
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-      }
-      return line(L"Binary data", hex);
-    }
-    case 1010: return line(L"3D point", point());
-    case 1011: return line(L"World space position", point());
-    case 1012: return line(L"World space displacement", point());
-    case 1013: return line(L"World direction", point());
-    case 1040: return line(L"Real number", number(item.resval.rreal));
-    case 1041: return line(L"Distance", number(item.resval.rreal));
-    case 1042: return line(L"Scale factor", number(item.resval.rreal));
-    case 1070: return line(L"Integer", std::to_wstring(item.resval.rint));
-    case 1071: return line(L"Long integer", std::to_wstring(item.resval.rlong));
-    default: break;
-  }
-  switch (acutRbValueKind(code)) {
-    case AcRbValueKind::kString: return line(L"String", text());
-    case AcRbValueKind::kReal: return line(L"Real number", number(item.resval.rreal));
-    case AcRbValueKind::kPoint: return line(L"3D point", point());
-    case AcRbValueKind::kShort: return line(L"Integer", std::to_wstring(item.resval.rint));
-    case AcRbValueKind::kLong: return line(L"Long integer", std::to_wstring(item.resval.rlong));
-    default: return line(L"Value", L"?");
   }
 }
 
@@ -419,7 +361,7 @@ void listObject(const AcDbObjectId& id) {
   show(L"\n" + spaces(19) + L"Handle = " + handleText(obj->handle()));
   if (ent) ent->list();
   resbuf* xdata = obj->xData(nullptr);
-  for (const resbuf* item = xdata; item; item = item->rbnext) show(xdataLine(*item));
+  showXData(xdata);
   if (xdata) acutRelRb(xdata);
   obj->close();
 }
@@ -466,9 +408,25 @@ const HostCommand kCommands[] = {
     {L"SETVAR", cmdSetVar, ACRX_CMD_TRANSPARENT}, {L"LIST", cmdList, ACRX_CMD_MODAL},
     {L"ERASE", cmdErase, ACRX_CMD_MODAL},        {L"REGEN", cmdRegen, ACRX_CMD_MODAL},
     {L"-PARAMETERS", cmdParameters, ACRX_CMD_MODAL},
+    {L"-INSERT", cmdInsert, ACRX_CMD_MODAL},
+    {L"XDATA", cmdXData, ACRX_CMD_MODAL},        {L"XDLIST", cmdXDList, ACRX_CMD_MODAL},
+    {L"-LAYER", cmdLayer, ACRX_CMD_MODAL},
 };
 
 }  // namespace
+
+AcDbObjectId objectNamed(AcDbDatabase* db, const std::wstring& typed) {
+  AcDbObjectId id;
+  if (lower(typed) == L"last") {
+    id = lastEntity(db);
+  } else {
+    AcDbHandle handle(typed.c_str());
+    AcDbObjectId found;
+    if (!handle.isNull() && db->getAcDbObjectId(found, false, handle) == Acad::eOk) id = found;
+  }
+  if (id.isNull() || !id.isValid() || id.isErased() || !id.objectClass()) return AcDbObjectId::kNull;
+  return id;
+}
 
 bool loadModule(const std::wstring& typed) {
   std::wstring path = modulePath(typed);

@@ -1,11 +1,15 @@
 #pragma once
 // The host's own commands (NEW, OPEN, SAVE, SAVEAS, CLOSE, QUIT, ARXLOAD,
-// ARXUNLOAD, SETVAR, LIST, ERASE, REGEN, -PARAMETERS): real commands of the group "ACAD"
-// on the command stack, so editor reactors see them as any other.
+// ARXUNLOAD, SETVAR, LIST, ERASE, REGEN, -PARAMETERS, XDATA, XDLIST,
+// -LAYER): real commands of the group "ACAD" on the command stack, so editor
+// reactors see them as any other.
+#include <dbid.h>
+
 #include <optional>
 #include <string>
 
 class AcApDocument;
+class AcDbDatabase;
 
 namespace cadconsole {
 
@@ -15,5 +19,9 @@ void removeHostCommands();
 // Loads a module as ARXLOAD does; a bare name is looked for in the current
 // folder, then beside the cadconsole executable.
 bool loadModule(const std::wstring& typed);
+
+// The object an answer names: "last" (the entity drawn last in the current
+// space) or a handle. Null when there is no such object, or it was erased.
+AcDbObjectId objectNamed(AcDbDatabase* db, const std::wstring& typed);
 
 }  // namespace cadconsole

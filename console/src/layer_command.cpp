@@ -1,0 +1,118 @@
+#include "layer_command.h"
+
+#include <arxHeaders.h>
+#include <sim/host.h>
+
+#include <optional>
+#include <string>
+
+#include "prompts.h"
+
+namespace cadconsole {
+
+namespace {
+
+// A layer name answered at a prompt; nullopt when cancelled or answered with Enter.
+std::optional<std::wstring> askName(const std::wstring& prompt) {
+  auto answer = ask(prompt);
+  if (!answer) return std::nullopt;
+  std::wstring name = trim(*answer);
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+// The layer of that name, asked until one exists; null when cancelled or answered with Enter.
+AcDbObjectId askExisting(AcDbDatabase* db, const std::wstring& prompt) {
+  for (;;) {
+    auto name = askName(prompt);
+    if (!name) return AcDbObjectId::kNull;
+    AcDbLayerTable* table = nullptr;
+    AcDbObjectId id;
+    if (db->getLayerTable(table, AcDb::kForRead) == Acad::eOk) {
+      table->getAt(name->c_str(), id);
+      table->close();
+    }
+    if (!id.isNull()) return id;
+    refuse(L"\nCannot find layer \"" + *name + L"\".");
+  }
+}
+
+void newLayer(AcDbDatabase* db) {
+  std::optional<std::wstring> name;
+  for (;;) {
+    name = askName(L"\nEnter name for new layer: ");
+    if (!name) return;
+    if (AcDbSymbolTableRecord::isValidName(name->c_str())) break;
+    refuse(L"\nInvalid layer name.");
+  }
+  AcDbLayerTable* table = nullptr;
+  Acad::ErrorStatus es = db->getLayerTable(table, AcDb::kForRead);
+  if (es != Acad::eOk) {
+    show(std::wstring(L"\nCannot make layer ") + *name + L": " + acadErrorStatusText(es));
+    return;
+  }
+  if (table->has(name->c_str())) {
+    table->close();
+    show(L"\nLayer \"" + *name + L"\" already exists.");
+    return;
+  }
+  es = table->upgradeOpen();
+  if (es == Acad::eOk) {
+    auto* layer = new AcDbLayerTableRecord;
+    es = layer->setName(name->c_str());
+    if (es == Acad::eOk) es = table->add(layer);
+    if (es == Acad::eOk)
+      layer->close();
+    else
+      delete layer;
+  }
+  table->close();
+  if (es != Acad::eOk) show(L"\nCannot make layer " + *name + L": " + acadErrorStatusText(es));
+}
+
+void setCurrent(AcDbDatabase* db) {
+  AcDbObjectId id = askExisting(db, L"\nEnter layer name to make current: ");
+  if (id.isNull()) return;
+  Acad::ErrorStatus es = db->setClayer(id);
+  if (es != Acad::eOk) show(std::wstring(L"\nCannot make the layer current: ") + acadErrorStatusText(es));
+}
+
+// Entities on a locked layer cannot be opened for write: that is what keeps them.
+void setLocked(AcDbDatabase* db, bool locked) {
+  AcDbObjectId id = askExisting(db, locked ? L"\nEnter name of layer to lock: " : L"\nEnter name of layer to unlock: ");
+  if (id.isNull()) return;
+  AcDbLayerTableRecord* layer = nullptr;
+  Acad::ErrorStatus es = acdbOpenObject(layer, id, AcDb::kForWrite);
+  if (es == Acad::eOk) {
+    if (layer->isLocked() != locked) layer->setIsLocked(locked);
+    layer->close();
+  }
+  if (es != Acad::eOk) show(std::wstring(L"\nCannot change the layer: ") + acadErrorStatusText(es));
+}
+
+}  // namespace
+
+void cmdLayer() {
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  if (!db) {
+    sim::acad::failCommand(L"\nNo drawing is open.");
+    return;
+  }
+  for (;;) {
+    ACHAR option[32] = {};
+    acedInitGet(0, L"New Set Lock Unlock");
+    int rc = acedGetKword(L"\nEnter an option [New/Set/Lock/Unlock]: ", option, 32);
+    if (rc != RTNORM) return;
+    std::wstring chosen = option;
+    if (chosen == L"New")
+      newLayer(db);
+    else if (chosen == L"Set")
+      setCurrent(db);
+    else if (chosen == L"Lock")
+      setLocked(db, true);
+    else if (chosen == L"Unlock")
+      setLocked(db, false);
+  }
+}
+
+}  // namespace cadconsole
