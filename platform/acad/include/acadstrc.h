@@ -55,6 +55,7 @@ enum ErrorStatus {
   eNotInGroup = 48,
   eLockViolation = 49,
   eEndOfFile = 50,
+  eInvalidExtents = 51,
 };
 }  // namespace Acad
 

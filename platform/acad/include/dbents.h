@@ -1,4 +1,5 @@
 #pragma once
+#include "dbextents.h"
 #include "dbmain.h"
 
 class AcDbLine : public AcDbEntity {
@@ -17,6 +18,7 @@ class AcDbLine : public AcDbEntity {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
   void list() const override;
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
 
  private:
   AcGePoint3d mStart, mEnd;

@@ -15,6 +15,7 @@
 
 class AcDbDatabase;
 class AcDbDatabaseReactor;
+class AcDbExtents;
 
 
 // Base of everything stored in a database. An object is reached only by
@@ -100,6 +101,8 @@ class AcDbEntity : public AcDbObject {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
   // One line per property for LIST, after the common part the host prints.
   virtual void list() const;
+  // The entity's extents in world coordinates; eInvalidExtents when it has none.
+  virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
 
   // Platform-internal (files, block records): set without checks or
   // announcements; a name with a null id is resolved when the entity joins a database.

@@ -23,7 +23,8 @@ class AcDbSymbolTable : public AcDbObject {
   bool has(const ACHAR* name) const;
   bool has(AcDbObjectId id) const;
   // Adds a new record (the table must be open for write); the record stays
-  // open for write and the caller closes it.
+  // open for write and the caller closes it. A block named by an anonymous
+  // stem alone ("*U") gets the stem's next free number.
   Acad::ErrorStatus add(AcDbSymbolTableRecord* record);
   Acad::ErrorStatus add(AcDbObjectId& recordId, AcDbSymbolTableRecord* record);
   Acad::ErrorStatus newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning = true,
@@ -39,6 +40,8 @@ class AcDbSymbolTable : public AcDbObject {
  protected:
   // Whether a record of this class may stand in this table.
   virtual bool acceptsRecord(const AcDbSymbolTableRecord* record) const = 0;
+  // The next name of an anonymous block of the stem ("*U" gives "*U1", "*U2" ...).
+  AcString nextAnonymousName(const AcString& stem) const;
 
  private:
   std::vector<AcDbObjectId> mRecords;
@@ -67,6 +70,7 @@ class AcDbSymbolTableIterator {
 };
 
 class AcDbSymbolTableRecord : public AcDbObject {
+  friend class AcDbSymbolTable;
  public:
   ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord);
 

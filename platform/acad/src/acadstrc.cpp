@@ -56,6 +56,7 @@ const ACHAR* acadErrorStatusText(Acad::ErrorStatus status) {
     CB_STATUS(eNotInGroup)
     CB_STATUS(eLockViolation)
     CB_STATUS(eEndOfFile)
+    CB_STATUS(eInvalidExtents)
 #undef CB_STATUS
   }
   return L"Unknown";

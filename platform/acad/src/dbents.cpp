@@ -35,3 +35,15 @@ void AcDbLine::list() const {
   acutPrintf(L"\n          Length =%9.4f,  Angle in XY Plane = %g", length, angle);
   acutPrintf(L"\n                  Delta X =%9.4f, Delta Y =%9.4f, Delta Z =%9.4f", d.x, d.y, d.z);
 }
+
+Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const {
+  extents = AcDbExtents();
+  return Acad::eInvalidExtents;
+}
+
+Acad::ErrorStatus AcDbLine::getGeomExtents(AcDbExtents& extents) const {
+  extents = AcDbExtents();
+  extents.addPoint(mStart);
+  extents.addPoint(mEnd);
+  return Acad::eOk;
+}

@@ -1,5 +1,8 @@
 // Symbol tables and their records; block table records with their entities.
+#include <algorithm>
 #include <cwchar>
+#include <cwctype>
+#include <string>
 
 #include "acutads.h"
 #include "dbapserv.h"
@@ -26,7 +29,28 @@ void skipIds(const Ids& ids, int& pos, bool forward, bool skipDeleted) {
   while (pos >= 0 && pos < static_cast<int>(ids.size()) && skipDeleted && ids[static_cast<size_t>(pos)].isErased())
     pos += forward ? 1 : -1;
 }
+// "*U", "*D" ...: an anonymous block's name still to be numbered.
+bool isAnonymousStem(const AcString& name) {
+  return name.length() == 2 && name.kwszPtr()[0] == L'*' && std::iswalpha(name.kwszPtr()[1]);
+}
 }  // namespace
+
+// The stem numbered one past the highest number it has in the table, so a
+// name once given is not given again while its block stands.
+AcString AcDbSymbolTable::nextAnonymousName(const AcString& stem) const {
+  const wchar_t letter = static_cast<wchar_t>(std::towupper(stem.kwszPtr()[1]));
+  unsigned long highest = 0;
+  for (const AcDbObjectId& id : mRecords) {
+    auto* rec = AcDbSymbolTableRecord::cast(peekIn(this, id));
+    if (!rec) continue;
+    const ACHAR* n = rec->name().kwszPtr();
+    if (n[0] != L'*' || std::towupper(n[1]) != letter || !std::iswdigit(n[2])) continue;
+    wchar_t* end = nullptr;
+    const unsigned long number = std::wcstoul(n + 2, &end, 10);
+    if (*end == 0) highest = std::max(highest, number);
+  }
+  return AcString((std::wstring(1, L'*') + letter + std::to_wstring(highest + 1)).c_str());
+}
 
 // ---- tables -----------------------------------------------------------------
 
@@ -68,6 +92,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
   if (!database()) return Acad::eNoDatabase;
   if (!isWriteEnabled()) return Acad::eWasNotOpenedForWrite;
   if (!acceptsRecord(record)) return Acad::eWrongObjectType;
+  if (AcDbBlockTableRecord::cast(record) && isAnonymousStem(record->name())) record->mName = nextAnonymousName(record->name());
   if (!AcDbSymbolTableRecord::isValidName(record->name(), AcDbBlockTableRecord::cast(record) != nullptr))
     return Acad::eInvalidSymbolTableName;
   if (has(record->name())) return Acad::eDuplicateRecordName;

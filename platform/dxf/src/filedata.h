@@ -3,11 +3,13 @@
 // database (Impl::fileData) from reading to writing.
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dbdatabase.h"
+#include "dxf/rawobjects.h"
 #include "dxf/tagstream.h"
 
 namespace dxf {
@@ -26,6 +28,9 @@ struct FileData {
   std::vector<std::pair<std::string, std::vector<RawTag>>> otherSections;  // name, tags after it
   std::vector<AcDbObjectId> objectOrder;  // the OBJECTS section as read
   std::set<std::wstring> flatHeaderPoints;  // header variables whose points have no z
+  // The ATTRIB and SEQEND records after a block reference, kept as read and
+  // written after it again.
+  std::unordered_map<const AcDbStub*, std::vector<RawSub>> attributes;
 };
 
 // The database's file data, made when it has none.

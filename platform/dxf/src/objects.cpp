@@ -1,8 +1,10 @@
 #include "dxf/objects.h"
 
 #include "acutads.h"
+#include "dbblkref.h"
 #include "dxf/rawobjects.h"
 #include "dxf/typedtags.h"
+#include "filedata.h"
 #include "sim/dbimpl.h"
 
 namespace dxf {
@@ -117,11 +119,17 @@ void fileOutBody(WriteFiler& filer, const AcDbObject* obj) {
 void fileOut(WriteFiler& filer, const AcDbObject* obj) {
   filer.writeText(0, dxfTypeOf(obj));
   fileOutBody(filer, obj);
+  const std::vector<RawSub>* sequence = nullptr;
   if (const RawData* raw = rawDataOf(obj)) {
-    for (const RawSub& sub : raw->sequence) {
-      filer.writeText(0, sub.type);
-      for (const RawTag& t : sub.tags) filer.writeRaw(t);
-    }
+    sequence = &raw->sequence;
+  } else if (auto* ref = AcDbBlockReference::cast(obj); ref && ref->attributesFollow && obj->database()) {
+    const FileData& data = fileData(*obj->database());
+    if (auto it = data.attributes.find(obj->stub()); it != data.attributes.end()) sequence = &it->second;
+  }
+  if (!sequence) return;
+  for (const RawSub& sub : *sequence) {
+    filer.writeText(0, sub.type);
+    for (const RawTag& t : sub.tags) filer.writeRaw(t);
   }
 }
 

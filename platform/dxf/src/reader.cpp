@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <unordered_set>
 
 #include "acutads.h"
+#include "dbblkref.h"
 #include "dbdict.h"
 #include "dbsymtb.h"
 #include "dxf/drawing.h"
@@ -113,6 +115,7 @@ class Reader {
   std::vector<size_t> mObjects;
   std::unordered_set<Adesk::UInt64> mOtherHandles;  // BLOCK, ENDBLK and kept sub-entities
   std::vector<size_t> mTableObjects;                 // loaded in the TABLES section
+  std::map<size_t, std::vector<RawSub>> mAttributes;  // after block references, by their index
 };
 
 // ---- tags and sections -------------------------------------------------------
@@ -332,7 +335,16 @@ bool Reader::attachToPrevious(const ObjectTags& tags, size_t previous) {
   if (tags.type != "VERTEX" && tags.type != "SEQEND" && tags.type != "ATTRIB") return false;
   if (acrxFindAcRxClassByDxfName(decodeText(tags.type).c_str())) return false;
   Loaded& prev = mLoaded[previous];
-  auto* parent = DxfRawEntity::cast(prev.obj ? prev.obj : prev.pending.get());
+  AcDbObject* prevObj = prev.obj ? prev.obj : prev.pending.get();
+  if (AcDbBlockReference::cast(prevObj)) {
+    if (tags.type == "VERTEX") return false;
+    auto& kept = mAttributes[previous];
+    if (!kept.empty() && kept.back().type == "SEQEND") return false;
+    if (const RawTag* h = handleTagOf(tags)) reserveHandle(*h, parseTag(*h).handle);
+    kept.push_back(RawSub{tags.type, std::vector<RawTag>(tags.first, tags.last)});
+    return true;
+  }
+  auto* parent = DxfRawEntity::cast(prevObj);
   if (!parent || (parent->raw().type != "POLYLINE" && parent->raw().type != "INSERT")) return false;
   if (!parent->raw().sequence.empty() && parent->raw().sequence.back().type == "SEQEND") return false;
   if (const RawTag* h = handleTagOf(tags)) reserveHandle(*h, parseTag(*h).handle);
@@ -525,6 +537,10 @@ void Reader::finish() {
   // The variable follows the database's seed, which may be above the file's.
   const std::wstring seed = decodeText(formatHandle(AcDbHandle(d.handseed)));
   d.setHeaderVar(L"$HANDSEED", acutBuildList(5, seed.c_str(), 0));
+  for (auto& [index, subs] : mAttributes) {
+    static_cast<AcDbBlockReference*>(mLoaded[index].obj)->attributesFollow = true;
+    mData->attributes[idOf(index).stub()] = std::move(subs);
+  }
   d.fileData = mData;
   d.modifiedSinceSave = false;
 }

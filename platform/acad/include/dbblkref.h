@@ -1,0 +1,68 @@
+#pragma once
+#include "dbextents.h"
+#include "dbmain.h"
+
+class AcGeScale3d {
+ public:
+  AcGeScale3d() = default;
+  explicit AcGeScale3d(double factor) : sx(factor), sy(factor), sz(factor) {}
+  AcGeScale3d(double x, double y, double z) : sx(x), sy(y), sz(z) {}
+  friend bool operator==(const AcGeScale3d&, const AcGeScale3d&) = default;
+  double sx = 1, sy = 1, sz = 1;
+};
+
+// An affine transform of points; entry[row][column], the last row 0 0 0 1.
+class AcGeMatrix3d {
+ public:
+  AcGeMatrix3d();
+  static const AcGeMatrix3d kIdentity;
+  AcGeMatrix3d operator*(const AcGeMatrix3d& right) const;
+  AcGePoint3d operator*(const AcGePoint3d& p) const;
+  double entry[4][4];
+};
+
+// An insertion of a block definition: the block's entities placed at the
+// position, scaled, rotated about the normal. The block's origin goes to the position.
+class AcDbBlockReference : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbBlockReference);
+  AcDbBlockReference() = default;
+  AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockTableRecord)
+      : mBlock(blockTableRecord), mPosition(position) {}
+
+  AcDbObjectId blockTableRecord() const { return mBlock; }
+  Acad::ErrorStatus setBlockTableRecord(AcDbObjectId id);
+  AcGePoint3d position() const { return mPosition; }
+  Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+  AcGeScale3d scaleFactors() const { return mScale; }
+  // A zero factor is refused (eInvalidInput): the block would vanish.
+  Acad::ErrorStatus setScaleFactors(const AcGeScale3d& scale);
+  // Radians, about the normal.
+  double rotation() const { return mRotation; }
+  Acad::ErrorStatus setRotation(double radians);
+  AcGeVector3d normal() const { return mNormal; }
+  Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+  // From the block's coordinates to the world's.
+  AcGeMatrix3d blockTransform() const;
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  void list() const override;
+  // The block's entities placed by the reference (nested references by theirs);
+  // eInvalidExtents for a block with nothing to measure.
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+
+  // Platform-internal (files): a block name a file gave that names no block
+  // here, kept to be written back; and whether attributes follow the
+  // reference in the file (66 1), kept with the drawing's file data.
+  const AcString& pendingBlockName() const { return mBlockName; }
+  bool attributesFollow = false;
+
+ private:
+  AcDbObjectId mBlock;
+  AcString mBlockName;
+  AcGePoint3d mPosition;
+  AcGeScale3d mScale;
+  double mRotation = 0;
+  AcGeVector3d mNormal{0, 0, 1};
+};
