@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "layer_command.h"
-#include "insert_command.h"
 #include "parameters.h"
 #include "paths.h"
 #include "prompts.h"
@@ -408,7 +407,6 @@ const HostCommand kCommands[] = {
     {L"SETVAR", cmdSetVar, ACRX_CMD_TRANSPARENT}, {L"LIST", cmdList, ACRX_CMD_MODAL},
     {L"ERASE", cmdErase, ACRX_CMD_MODAL},        {L"REGEN", cmdRegen, ACRX_CMD_MODAL},
     {L"-PARAMETERS", cmdParameters, ACRX_CMD_MODAL},
-    {L"-INSERT", cmdInsert, ACRX_CMD_MODAL},
     {L"XDATA", cmdXData, ACRX_CMD_MODAL},        {L"XDLIST", cmdXDList, ACRX_CMD_MODAL},
     {L"-LAYER", cmdLayer, ACRX_CMD_MODAL},
 };
