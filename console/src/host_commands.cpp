@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "insert_command.h"
 #include "layer_command.h"
 #include "parameters.h"
 #include "paths.h"
@@ -407,6 +408,7 @@ const HostCommand kCommands[] = {
     {L"SETVAR", cmdSetVar, ACRX_CMD_TRANSPARENT}, {L"LIST", cmdList, ACRX_CMD_MODAL},
     {L"ERASE", cmdErase, ACRX_CMD_MODAL},        {L"REGEN", cmdRegen, ACRX_CMD_MODAL},
     {L"-PARAMETERS", cmdParameters, ACRX_CMD_MODAL},
+    {L"-INSERT", cmdInsert, ACRX_CMD_MODAL},
     {L"XDATA", cmdXData, ACRX_CMD_MODAL},        {L"XDLIST", cmdXDList, ACRX_CMD_MODAL},
     {L"-LAYER", cmdLayer, ACRX_CMD_MODAL},
 };
