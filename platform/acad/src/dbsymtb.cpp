@@ -44,7 +44,7 @@ AcString AcDbSymbolTable::nextAnonymousName(const AcString& stem) const {
     auto* rec = AcDbSymbolTableRecord::cast(peekIn(this, id));
     if (!rec) continue;
     const ACHAR* n = rec->name().kwszPtr();
-    if (n[0] != L'*' || std::towupper(n[1]) != letter || !std::iswdigit(n[2])) continue;
+    if (n[0] != L'*' || static_cast<wchar_t>(std::towupper(n[1])) != letter || !std::iswdigit(n[2])) continue;
     wchar_t* end = nullptr;
     const unsigned long number = std::wcstoul(n + 2, &end, 10);
     if (*end == 0) highest = std::max(highest, number);
