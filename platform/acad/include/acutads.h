@@ -48,7 +48,7 @@ int acutPrintf(const ACHAR* format, const Args&... args) {
 // 60-79, 170-179, 270-289, 370-389, 400-409, 1060-1070 shorts; 90-99, 420-429,
 // 440-459, 1071 longs; 160-169 64-bit; 290-299 shorts (booleans);
 // 310-319, 1004 binary; 320-369, 390-399, 480-481, 1005 handles as strings;
-// 1002 a brace string. RT codes keep their own classes.
+// 1002 a brace string. RT codes keep their own classes (RTDXF0, group 0, a string).
 resbuf* acutNewRb(int type);
 int acutRelRb(resbuf* rb);
 // Builds a list from (type, value) pairs ended by 0; RTLB/RTLE/RTDOTE take no value.

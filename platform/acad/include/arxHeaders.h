@@ -10,6 +10,7 @@
 #include "acdb.h"
 #include "acdocman.h"
 #include "aced.h"
+#include "acedsel.h"
 #include "acrxEntryPoint.h"
 #include "acedunits.h"
 #include "acutads.h"

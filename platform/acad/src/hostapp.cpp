@@ -80,6 +80,7 @@ void resetHost() {
   detail::resetSysVars();
   detail::resetInput();
   detail::resetCommandLine();
+  freeSelectionSets();
   setAssocManagerFailure(Acad::eOk);
   acdbHostApplicationServices()->setWorkingDatabase(nullptr);
   host() = HostState();

@@ -15,6 +15,7 @@ AcRbValueKind acutRbValueKind(int t) {
     case RTSHORT:
       return AcRbValueKind::kShort;
     case RTSTR:
+    case RTDXF0:  // group 0 (entity type) in lists acutBuildList builds: 0 would end them
       return AcRbValueKind::kString;
     case RTENAME:
     case RTPICKS:

@@ -87,6 +87,9 @@ struct OpenObject {
 // Objects currently open, in every database.
 std::vector<OpenObject> openObjects();
 int regenCount();
+// Selection sets made (acedSSGet, acedSSAdd) and not yet freed; freeSelectionSets drops them all.
+int openSelectionSetCount();
+void freeSelectionSets();
 // The entities queued with acdbQueueForRegen since the last call, in order.
 std::vector<AcDbObjectId> takeQueuedRegens();
 

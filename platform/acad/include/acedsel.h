@@ -1,0 +1,30 @@
+#pragma once
+// Selection sets: host-owned lists of entity names, reached through an
+// ads_name and freed by the caller with acedSSFree.
+#include "AdAChar.h"
+#include "adesk.h"
+#include "adsdef.h"
+
+// Mode "X" (also "_X") selects every entity of the working database that
+// passes the filter: model space first, then the paper-space layouts in block
+// table order, each in drawing order; erased entities and the contents of
+// block definitions are never selected. The filter is a list of DXF pairs, all
+// of which must hold: 0 (or RTDXF0) the entity type, 8 the layer, 410 the
+// layout ("Model" for model space); texts match without regard to case and
+// may be wildcard patterns ("LINE,INSERT", "A*", "~0"). A null filter takes
+// everything. RTNORM with a new set in ss; RTERROR when nothing matched (ss is
+// then not a set), for a filter group not listed here and for the
+// interactive modes, which are not available. pt1 and pt2 are not used by "X".
+int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);
+int acedSSLength(const ads_name ss, Adesk::Int32* len);
+// The entity at index i, from 0; RTERROR out of range.
+int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entres);
+// Adds an entity to ss, or to a new set when ss is null (an empty one when
+// ename is null too); result names the set. An entity already there stays once.
+int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result);
+// RTERROR for a name that is not a live selection set.
+int acedSSFree(const ads_name ss);
+
+// The entity of the working database with the handle's hex text; RTERROR for
+// an unknown or erased handle and for an object that is not an entity.
+int acdbHandEnt(const ACHAR* handle, ads_name entres);

@@ -1,0 +1,301 @@
+// Selection sets and the "every entity" selection of the working drawing.
+#include <cwctype>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "acedsel.h"
+#include "dbapserv.h"
+#include "dbdict.h"
+#include "dbmain.h"
+#include "dbsymtb.h"
+#include "sim/dbimpl.h"
+#include "sim/host.h"
+
+namespace {
+
+// ---- selection sets ---------------------------------------------------------
+
+// A set's name: its number, and a mark no entity name carries (those hold 0).
+constexpr Adesk::Int64 kSetMark = 0x5353;  // "SS"
+
+struct SelectionSet {
+  std::vector<AcDbObjectId> entities;
+  std::unordered_set<AcDbObjectId> members;  // keeps adding linear in the set's size
+
+  void add(AcDbObjectId id) {
+    if (members.insert(id).second) entities.push_back(id);
+  }
+};
+
+struct Sets {
+  std::map<Adesk::Int64, SelectionSet> live;
+  Adesk::Int64 next = 1;
+};
+Sets& sets() {
+  static Sets* s = new Sets;  // asked by modules' destructors at exit too
+  return *s;
+}
+
+SelectionSet* findSet(const ads_name ss) {
+  if (!ss || ss[1] != kSetMark) return nullptr;
+  auto it = sets().live.find(ss[0]);
+  return it == sets().live.end() ? nullptr : &it->second;
+}
+
+SelectionSet& newSet(ads_name ss) {
+  Adesk::Int64 number = sets().next++;
+  ss[0] = number;
+  ss[1] = kSetMark;
+  return sets().live[number];
+}
+
+// ---- wildcard patterns --------------------------------------------------------
+
+// One character position of a pattern: a literal, ? # @ . or a [class].
+struct PatternChar {
+  enum Kind { kLiteral, kAny, kDigit, kAlpha, kOther, kClass, kStar } kind = kLiteral;
+  wchar_t ch = 0;
+  std::vector<std::pair<wchar_t, wchar_t>> ranges;  // kClass, upper case
+  bool negated = false;
+};
+
+struct Alternative {
+  std::vector<PatternChar> chars;
+  bool negated = false;  // a leading ~: anything but the rest
+};
+
+wchar_t upper(wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); }
+
+// Splits at unescaped commas outside a class; ` takes the next character literally.
+std::vector<Alternative> parsePattern(const std::wstring& text) {
+  std::vector<Alternative> alternatives(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    Alternative& alt = alternatives.back();
+    wchar_t c = text[i];
+    PatternChar pc;
+    if (c == L'`' && i + 1 < text.size()) {
+      pc.ch = upper(text[++i]);
+    } else if (c == L',') {
+      alternatives.emplace_back();
+      continue;
+    } else if (c == L'~' && alt.chars.empty() && !alt.negated) {
+      alt.negated = true;
+      continue;
+    } else if (c == L'*') {
+      pc.kind = PatternChar::kStar;
+    } else if (c == L'?') {
+      pc.kind = PatternChar::kAny;
+    } else if (c == L'#') {
+      pc.kind = PatternChar::kDigit;
+    } else if (c == L'@') {
+      pc.kind = PatternChar::kAlpha;
+    } else if (c == L'.') {
+      pc.kind = PatternChar::kOther;
+    } else if (c == L'[' && text.find(L']', i + 1) != std::wstring::npos) {
+      pc.kind = PatternChar::kClass;
+      size_t j = i + 1;
+      if (text[j] == L'~' && text[j + 1] != L']') {
+        pc.negated = true;
+        ++j;
+      }
+      // A ] right after the opening bracket is a member, not the end.
+      for (bool first = true; first || text[j] != L']'; first = false) {
+        wchar_t lo = upper(text[j]), hi = lo;
+        if (text[j + 1] == L'-' && text[j + 2] != L']') {
+          hi = upper(text[j + 2]);
+          j += 2;
+        }
+        pc.ranges.emplace_back(lo, hi);
+        if (++j >= text.size()) break;
+      }
+      i = j;
+    } else {
+      pc.ch = upper(c);
+    }
+    alt.chars.push_back(std::move(pc));
+  }
+  return alternatives;
+}
+
+bool matchesChar(const PatternChar& pc, wchar_t c) {
+  switch (pc.kind) {
+    case PatternChar::kAny: return true;
+    case PatternChar::kDigit: return std::iswdigit(static_cast<wint_t>(c)) != 0;
+    case PatternChar::kAlpha: return std::iswalpha(static_cast<wint_t>(c)) != 0;
+    case PatternChar::kOther: return std::iswalnum(static_cast<wint_t>(c)) == 0;
+    case PatternChar::kClass: {
+      bool in = false;
+      for (auto [lo, hi] : pc.ranges) in = in || (upper(c) >= lo && upper(c) <= hi);
+      return in != pc.negated;
+    }
+    case PatternChar::kLiteral: return upper(c) == pc.ch;
+    case PatternChar::kStar: break;
+  }
+  return false;
+}
+
+// Greedy with a return to the last star: linear in practice, never exponential.
+bool matchesAlternative(const Alternative& alt, const std::wstring& text) {
+  size_t p = 0, t = 0, starP = std::wstring::npos, starT = 0;
+  const auto& pat = alt.chars;
+  while (t < text.size()) {
+    if (p < pat.size() && pat[p].kind == PatternChar::kStar) {
+      starP = p++;
+      starT = t;
+    } else if (p < pat.size() && matchesChar(pat[p], text[t])) {
+      ++p;
+      ++t;
+    } else if (starP != std::wstring::npos) {
+      p = starP + 1;
+      t = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (p < pat.size() && pat[p].kind == PatternChar::kStar) ++p;
+  return p == pat.size();
+}
+
+bool matchesPattern(const std::vector<Alternative>& alternatives, const std::wstring& text) {
+  for (const Alternative& alt : alternatives)
+    if (matchesAlternative(alt, text) != alt.negated) return true;
+  return false;
+}
+
+// ---- the filter ---------------------------------------------------------------
+
+struct Condition {
+  int code;  // 0, 8 or 410
+  std::vector<Alternative> pattern;
+};
+
+bool parseFilter(const resbuf* filter, std::vector<Condition>& conditions) {
+  for (const resbuf* rb = filter; rb; rb = rb->rbnext) {
+    int code = rb->restype == RTDXF0 ? 0 : rb->restype;
+    if (code != 0 && code != 8 && code != 410) return false;
+    if (!rb->resval.rstring) return false;
+    conditions.push_back({code, parsePattern(rb->resval.rstring)});
+  }
+  return true;
+}
+
+// The layout a space shows: the entry of the layout dictionary naming the
+// space's layout object; without one, paper space is the host's first layout.
+std::wstring layoutName(AcDbDatabase* db, AcDbObjectId spaceId, const AcDbBlockTableRecord* space) {
+  if (spaceId == db->modelSpaceId()) return L"Model";
+  const AcDbDatabase::Impl& d = db->impl();
+  if (auto* nod = AcDbDictionary::cast(d.peek(db->namedObjectsDictionaryId()))) {
+    AcDbObjectId layoutsId;
+    if (nod->getAt(L"ACAD_LAYOUT", layoutsId) == Acad::eOk && !space->getLayoutId().isNull())
+      if (auto* layouts = AcDbDictionary::cast(d.peek(layoutsId)))
+        for (const auto& [name, id] : layouts->entries())
+          if (id == space->getLayoutId()) return name.kwszPtr();
+  }
+  return spaceId == db->paperSpaceId() ? L"Layout1" : L"";
+}
+
+}  // namespace
+
+// The host reads the drawing itself: entities are looked at in place, so one
+// that a command holds open for write is still selected.
+int acedSSGet(const ACHAR* mode, const void* /*pt1*/, const void* /*pt2*/, const resbuf* filter, ads_name ss) {
+  if (!mode || !ss) return RTERROR;
+  const std::wstring m = mode[0] == L'_' ? mode + 1 : mode;
+  if (m != L"X") return RTERROR;
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  if (!db) return RTERROR;
+  std::vector<Condition> conditions;
+  if (!parseFilter(filter, conditions)) return RTERROR;
+
+  const AcDbDatabase::Impl& d = db->impl();
+  std::vector<AcDbObjectId> spaces{db->modelSpaceId()};
+  if (auto* table = AcDbBlockTable::cast(d.peek(db->blockTableId())))
+    for (AcDbObjectId id : table->recordIds()) {
+      auto* rec = AcDbBlockTableRecord::cast(d.peek(id));
+      if (rec && !rec->isErased() && id != db->modelSpaceId() && (id == db->paperSpaceId() || rec->isLayout()))
+        spaces.push_back(id);
+    }
+
+  SelectionSet found;
+  for (AcDbObjectId spaceId : spaces) {
+    auto* space = AcDbBlockTableRecord::cast(d.peek(spaceId));
+    if (!space) continue;
+    const std::wstring layout = layoutName(db, spaceId, space);
+    for (AcDbObjectId id : space->entityIds()) {
+      auto* ent = AcDbEntity::cast(d.peek(id));
+      if (!ent || id.isErased()) continue;
+      bool pass = true;
+      for (const Condition& c : conditions) {
+        std::wstring value;
+        if (c.code == 0) value = ent->isA()->dxfName() ? ent->isA()->dxfName() : L"";
+        else if (c.code == 8) value = ent->layer().kwszPtr();
+        else value = layout;
+        if (!(pass = matchesPattern(c.pattern, value))) break;
+      }
+      if (pass) found.add(id);
+    }
+  }
+  if (found.entities.empty()) return RTERROR;
+  newSet(ss) = std::move(found);
+  return RTNORM;
+}
+
+int acedSSLength(const ads_name ss, Adesk::Int32* len) {
+  SelectionSet* set = findSet(ss);
+  if (!set || !len) return RTERROR;
+  *len = static_cast<Adesk::Int32>(set->entities.size());
+  return RTNORM;
+}
+
+int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entres) {
+  SelectionSet* set = findSet(ss);
+  if (!set || !entres || i < 0 || static_cast<size_t>(i) >= set->entities.size()) return RTERROR;
+  return acdbGetAdsName(*reinterpret_cast<ads_name*>(entres), set->entities[static_cast<size_t>(i)]) == Acad::eOk
+             ? RTNORM
+             : RTERROR;
+}
+
+int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result) {
+  if (!result) return RTERROR;
+  const bool newOne = !ss || (ss[0] == 0 && ss[1] == 0);
+  SelectionSet* set = newOne ? nullptr : findSet(ss);
+  if (!newOne && !set) return RTERROR;
+  AcDbObjectId id;
+  if (ename) {
+    if (acdbGetObjectId(id, ename) != Acad::eOk || !id.isValid() || id.isErased()) return RTERROR;
+    AcRxClass* cls = id.objectClass();
+    if (!cls || !cls->isDerivedFrom(AcDbEntity::desc())) return RTERROR;
+  }
+  if (newOne) {
+    set = &newSet(result);
+  } else {
+    result[0] = ss[0];
+    result[1] = ss[1];
+  }
+  if (!id.isNull()) set->add(id);
+  return RTNORM;
+}
+
+int acedSSFree(const ads_name ss) {
+  if (!findSet(ss)) return RTERROR;
+  sets().live.erase(ss[0]);
+  return RTNORM;
+}
+
+int acdbHandEnt(const ACHAR* handle, ads_name entres) {
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  AcDbHandle h(handle);
+  if (!db || !entres || h.isNull()) return RTERROR;
+  AcDbObjectId id;
+  if (db->getAcDbObjectId(id, false, h) != Acad::eOk || id.isErased()) return RTERROR;
+  AcRxClass* cls = id.objectClass();
+  if (!cls || !cls->isDerivedFrom(AcDbEntity::desc())) return RTERROR;
+  return acdbGetAdsName(*reinterpret_cast<ads_name*>(entres), id) == Acad::eOk ? RTNORM : RTERROR;
+}
+
+namespace sim::acad {
+int openSelectionSetCount() { return static_cast<int>(sets().live.size()); }
+void freeSelectionSets() { sets().live.clear(); }
+}  // namespace sim::acad
