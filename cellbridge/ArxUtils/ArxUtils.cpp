@@ -113,3 +113,36 @@ BOOL getAllXDataTexts(AcDbObject* obj, const CString& appName, CStringArray& tex
   if (chain) acutRelRb(chain);
   return found;
 }
+
+// ---- drawing utilities ------------------------------------------------------
+
+Acad::ErrorStatus handleToObjectId(AcDbDatabase* db, const CString& handleText, AcDbObjectId& id) {
+  const AcDbHandle handle(static_cast<const wchar_t*>(handleText));
+  const Acad::ErrorStatus es = db ? db->getAcDbObjectId(id, false, handle, 0) : Acad::eNoDatabase;
+  if (es != Acad::eOk) {
+    acutPrintf(L"\nERROR: Could not translate handle to objectId (%s)", acadErrorStatusText(es));
+    return Acad::eInvalidInput;
+  }
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus addToCurrentSpace(AcDbEntity* entity, AcDbDatabase* db) {
+  AcDbBlockTableRecord* space = nullptr;
+  if (!db || acdbOpenObject(space, db->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) return Acad::eInvalidInput;
+  const Acad::ErrorStatus es = space->appendAcDbEntity(entity);
+  if (es != Acad::eOk) acutPrintf(L"\nERROR: could not add entity to current space (%s)", acadErrorStatusText(es));
+  space->close();
+  return es;
+}
+
+Acad::ErrorStatus setOsmode(short value) {
+  resbuf rb = {};
+  rb.restype = RTSHORT;
+  rb.resval.rint = value;
+  if (acedSetVar(L"OSMODE", &rb) == RTNORM) return Acad::eOk;
+  CString text;
+  text.Format(L"Could not set system variable \"%s\".", L"OSMODE");
+  CWnd* frame = acedGetAcadFrame();
+  ::MessageBoxW(frame ? frame->GetSafeHwnd() : nullptr, text, L"Cellbridge", MB_OK | MB_ICONERROR);
+  return Acad::eInvalidInput;
+}

@@ -20,3 +20,16 @@ BOOL getFirstXDataText(AcDbObject* obj, const CString& appName, CString& text);
 
 // Appends every text outside braces, in stored order. FALSE when there is none.
 BOOL getAllXDataTexts(AcDbObject* obj, const CString& appName, CStringArray& texts);
+
+// ---- drawing utilities ------------------------------------------------------
+
+// The object of db named by hexadecimal handle text. eInvalidInput, after
+// printing why, when the text names no object of the drawing.
+Acad::ErrorStatus handleToObjectId(AcDbDatabase* db, const CString& handleText, AcDbObjectId& id);
+
+// Appends a new entity to db's current space. The entity stays open; the
+// caller closes it, or deletes it when the append failed (the reason is printed).
+Acad::ErrorStatus addToCurrentSpace(AcDbEntity* entity, AcDbDatabase* db);
+
+// Sets the running object snaps; an error box over the main window when the host refuses.
+Acad::ErrorStatus setOsmode(short value);
