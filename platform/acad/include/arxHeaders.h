@@ -16,6 +16,7 @@
 #include "acutads.h"
 #include "dbapserv.h"
 #include "dbdict.h"
+#include "dbdynblk.h"
 #include "dbents.h"
 #include "dbmain.h"
 #include "dbsymtb.h"

@@ -1,0 +1,140 @@
+#pragma once
+// Dynamic blocks: a block definition whose references each carry their own
+// values of the definition's properties (a distance, an angle, a flip or
+// visibility state ...). The definition stays an ordinary block table record;
+// its property definitions live in its extension dictionary, and a
+// reference's values in the reference's.
+#include <vector>
+
+#include "AcDbEvalVariant.h"
+#include "acarray.h"
+#include "dbmain.h"
+
+typedef AcArray<AcDbEvalVariant> AcDbEvalVariantArray;
+
+// One property of one dynamic block reference, as it was when listed.
+class AcDbDynBlockReferenceProperty {
+ public:
+  enum UnitsType { kNoUnits = 0, kAngular = 1, kDistance = 2, kArea = 3 };
+
+  AcDbDynBlockReferenceProperty() = default;
+
+  // The block reference the property belongs to.
+  AcDbObjectId blockId() const { return mRef; }
+  AcString propertyName() const { return mName; }
+  // The data type code of the property's values (1 text, 40 real, 70 16-bit
+  // integer, 90 32-bit integer, 280 8-bit, 160 64-bit ...).
+  short propertyType() const { return mType; }
+  UnitsType unitsType() const { return mUnits; }
+  bool readOnly() const { return mReadOnly; }
+  // The values the property may take; empty when any value of its type goes.
+  Acad::ErrorStatus getAllowedValues(AcDbEvalVariantArray& values) const;
+  AcDbEvalVariant value() const { return mValue; }
+  // Writes the value to the reference (opened for write for the moment, or
+  // changed in place when the caller holds it open for write). Refusals:
+  // eNotApplicable for a read-only property, eInvalidInput for a value of
+  // another type code or outside the allowed values. A text matches an
+  // allowed value without regard to case and takes its spelling.
+  Acad::ErrorStatus setValue(const AcDbEvalVariant& value);
+
+ private:
+  friend class AcDbDynBlockReference;
+  AcDbObjectId mRef;
+  int mIndex = -1;  // in the definition's order
+  AcString mName;
+  short mType = RTNONE;
+  UnitsType mUnits = kNoUnits;
+  bool mReadOnly = false;
+  std::vector<AcDbEvalVariant> mAllowed;
+  AcDbEvalVariant mValue;
+};
+typedef AcArray<AcDbDynBlockReferenceProperty> AcDbDynBlockReferencePropertyArray;
+
+// A view of a block reference as a dynamic block reference. It keeps only the
+// id: every call reads the reference for the moment (or looks at it when the
+// caller holds it open for write).
+class AcDbDynBlockReference {
+ public:
+  explicit AcDbDynBlockReference(AcDbObjectId blockRefId) : mRef(blockRefId) {}
+
+  // Whether a block table record is the definition of a dynamic block.
+  static bool isDynamicBlock(AcDbObjectId blockTableRecordId);
+  bool isDynamicBlock() const;
+  AcDbObjectId blockId() const { return mRef; }
+  // The named dynamic definition, also when the reference shows an anonymous
+  // representation of it; null for a reference that is not dynamic.
+  AcDbObjectId dynamicBlockTableRecord() const;
+  // The anonymous block ("*U12") the reference shows, when it is not the
+  // dynamic definition itself; null otherwise.
+  AcDbObjectId anonymousBlockTableRecord() const;
+  // The properties in the definition's order, with the reference's values
+  // (the definition's defaults where the reference set none); empty when not dynamic.
+  void getBlockProperties(AcDbDynBlockReferencePropertyArray& properties) const;
+
+ private:
+  AcDbObjectId mRef;
+};
+
+// ---- platform-internal: authoring (console, tests) and drawing files ----------------------
+
+// A property of a dynamic definition. The default value's type code is the
+// value type every value of the property has.
+struct AcDbDynBlockPropertyDefinition {
+  AcString name;
+  short type = 40;  // reported by propertyType()
+  AcDbDynBlockReferenceProperty::UnitsType units = AcDbDynBlockReferenceProperty::kNoUnits;
+  AcDbEvalVariant defaultValue;
+  std::vector<AcDbEvalVariant> allowedValues;
+  bool readOnly = false;
+};
+
+// The property definitions of a dynamic block, stored in the extension
+// dictionary of its block table record under "ACAD_ENHANCEDBLOCK".
+class AcDbDynBlockDefinitionData : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbDynBlockDefinitionData);
+  static const ACHAR* const kDictionaryKey;
+
+  const std::vector<AcDbDynBlockPropertyDefinition>& properties() const { return mProperties; }
+  Acad::ErrorStatus setProperties(std::vector<AcDbDynBlockPropertyDefinition> properties);
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  std::vector<AcDbDynBlockPropertyDefinition> mProperties;
+};
+
+// What a reference keeps of its own, stored in its extension dictionary under
+// "ACAD_DYNBLOCKVALUES": the dynamic definition it represents when its block is
+// an anonymous representation, and the values it was given, by the index of
+// the property in the definition.
+class AcDbDynBlockReferenceData : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbDynBlockReferenceData);
+  static const ACHAR* const kDictionaryKey;
+
+  AcDbObjectId dynamicBlock() const { return mDynamicBlock; }
+  Acad::ErrorStatus setDynamicBlock(AcDbObjectId blockId);
+  // Null when the reference gave the property no value of its own.
+  const AcDbEvalVariant* valueAt(int index) const;
+  Acad::ErrorStatus setValueAt(int index, const AcDbEvalVariant& value);
+  const std::vector<std::pair<int, AcDbEvalVariant>>& values() const { return mValues; }
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  AcDbObjectId mDynamicBlock;
+  std::vector<std::pair<int, AcDbEvalVariant>> mValues;  // in index order
+};
+
+namespace sim::acad {
+// Makes a block table record the definition of a dynamic block with these
+// properties (replacing any it had). Each default must be of its property's
+// type and, when there are allowed values, one of them (eInvalidInput otherwise).
+Acad::ErrorStatus defineDynamicBlock(AcDbObjectId blockId, std::vector<AcDbDynBlockPropertyDefinition> properties);
+// Records that a reference whose block is an anonymous representation shows
+// the dynamic definition dynamicBlockId.
+Acad::ErrorStatus setDynamicRepresentation(AcDbObjectId blockRefId, AcDbObjectId dynamicBlockId);
+}  // namespace sim::acad
