@@ -13,6 +13,9 @@ std::vector<ClassEntry>& registry() {
       {L"ACDBASSOCNETWORK", L"AcDbAssocNetwork", L"ObjectDBX Classes", 0, false},
       {L"ACDBASSOCVARIABLE", L"AcDbAssocVariable", L"ObjectDBX Classes", 0, false},
       {L"ACDBASSOC2DCONSTRAINTGROUP", L"AcDbAssoc2dConstraintGroup", L"ObjectDBX Classes", 0, false},
+      // Dynamic blocks: a definition's properties and a reference's values.
+      {L"ACDBDYNBLOCKDEFINITIONDATA", L"AcDbDynBlockDefinitionData", L"ObjectDBX Classes", 0, false},
+      {L"ACDBDYNBLOCKREFERENCEDATA", L"AcDbDynBlockReferenceData", L"ObjectDBX Classes", 0, false},
   };
   return entries;
 }
