@@ -1,6 +1,11 @@
 #include "links/LinkStorage.h"
 
 #include "ArxUtils/ArxUtils.h"
+#include "app/UpdateState.h"
+#include "dbblkref.h"
+#include "dbdynblk.h"
+#include "dbobjptr.h"
+#include "links/LinkedParameterXlsInfo.h"
 #include "params/ADNAssocSampleUtils.h"
 
 namespace {
@@ -49,7 +54,136 @@ bool findParameter(const CString& key, CWnd* owner, AcDbObjectId& id) {
   return false;
 }
 
+// "property:expression": the property ends at the first ":"; a text without
+// one, or starting with one, is no link.
+bool splitPropertyLink(const CString& text, CString& property, CString& expression) {
+  const int colon = text.Find(L':');
+  if (colon <= 0) return false;
+  property = text.Left(colon);
+  expression = text.Mid(colon + 1);
+  return true;
+}
+
+// The part before the colon of a nested link: inner handle 0x1D property.
+// Without the separator the inner handle is empty.
+bool splitNested(const CString& part, CString& inner, CString& property) {
+  const int sep = part.Find(kInnerHandleSeparator);
+  inner = sep >= 0 ? part.Left(sep) : CString();
+  property = sep >= 0 ? part.Mid(sep + 1) : part;
+  return sep >= 0;
+}
+
+CString handleText(AcDbObjectId id) {
+  ACHAR text[20] = L"";
+  id.handle().getIntoAsciiBuffer(text, 20);
+  return text;
+}
+
+// Every INSERT of the drawing, open for read as a block reference, in
+// selection order; the set is freed afterwards.
+template <class Visit>
+void forEachBlockReference(Visit visit) {
+  resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 0);
+  ads_name ss = {0, 0};
+  const int found = acedSSGet(L"X", nullptr, nullptr, filter, ss);
+  acutRelRb(filter);
+  if (found != RTNORM) return;
+  Adesk::Int32 length = 0;
+  acedSSLength(ss, &length);
+  for (Adesk::Int32 i = 0; i < length; ++i) {
+    ads_name name;
+    AcDbObjectId id;
+    if (acedSSName(ss, i, name) != RTNORM || acdbGetObjectId(id, name) != Acad::eOk) continue;
+    AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+    if (reference.openStatus() != Acad::eOk) continue;
+    visit(reference.object());
+  }
+  acedSSFree(ss);
+}
+
+bool isDynamic(const AcDbBlockReference* reference) {
+  return AcDbDynBlockReference(reference->objectId()).isDynamicBlock();
+}
+
 }  // namespace
+
+Acad::ErrorStatus collectParameterLinks(CStringArray& keys, CStringArray& expressions, bool includeBlockReferences) {
+  Acad::ErrorStatus es = enumerateVariables([&](AcDbAssocVariable* variable) {
+    CString expression;
+    getFirstXDataText(variable, kParameterLinkApp, expression);
+    keys.Add(variable->name().kwszPtr());
+    expressions.Add(expression);
+  });
+  if (es != Acad::eOk || !includeBlockReferences) return es;
+
+  forEachBlockReference([&](AcDbBlockReference* reference) {
+    const CString handle = handleText(reference->objectId());
+    CStringArray texts;
+    CString property, expression, inner, name, key;
+    if (isDynamic(reference) && getAllXDataTexts(reference, kParameterLinkApp, texts)) {
+      for (int i = 0; i < texts.GetSize(); ++i) {
+        if (!splitPropertyLink(texts[i], property, expression)) continue;
+        key.Format(L"%s%s%s", handle, L".", property);
+        keys.Add(key);
+        expressions.Add(expression);
+      }
+    }
+    texts.RemoveAll();
+    if (getAllXDataTexts(reference, kNestedLinkApp, texts)) {
+      for (int i = 0; i < texts.GetSize(); ++i) {
+        if (!splitPropertyLink(texts[i], property, expression)) continue;
+        splitNested(property, inner, name);
+        key.Format(L"%s%s%s%s%s", handle, L"|", inner, L".", name);
+        keys.Add(key);
+        expressions.Add(expression);
+      }
+    }
+  });
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus loadWorkbookLinks(CLinkedParameterXlsInfoArray& links) {
+  Acad::ErrorStatus es = enumerateVariables([&](AcDbAssocVariable* variable) {
+    CString text;
+    if (!getFirstXDataText(variable, kParameterLinkApp, text) || text.IsEmpty()) return;
+    CLinkedParameterXlsInfo record;
+    if (!record.parseWorkbookCellExpression(text)) return;
+    record.m_objectId = variable->objectId();
+    record.m_name = variable->name();
+    record.m_isBlockProperty = 0;
+    links.Add(record);
+  });
+  if (es != Acad::eOk) return es;
+
+  forEachBlockReference([&](AcDbBlockReference* reference) {
+    CStringArray texts;
+    CString property, expression, inner, name;
+    auto addRecord = [&](AcDbObjectId target, const CString& propertyName) {
+      CLinkedParameterXlsInfo record;
+      if (!record.parseWorkbookCellExpression(expression)) return;
+      record.m_objectId = target;
+      record.m_name = AcString(static_cast<const wchar_t*>(propertyName));
+      record.m_isBlockProperty = 1;
+      links.Add(record);
+    };
+    if (isDynamic(reference) && getAllXDataTexts(reference, kParameterLinkApp, texts)) {
+      for (int i = 0; i < texts.GetSize(); ++i)
+        if (splitPropertyLink(texts[i], property, expression)) addRecord(reference->objectId(), property);
+    }
+    texts.RemoveAll();
+    if (!getAllXDataTexts(reference, kNestedLinkApp, texts)) return;
+    UpdateState::SetRegenFlag();
+    for (int i = 0; i < texts.GetSize(); ++i) {
+      // A nested link without an inner handle names no reference: passed over.
+      if (!splitPropertyLink(texts[i], property, expression) || !splitNested(property, inner, name)) continue;
+      ads_name innerName;
+      AcDbObjectId innerId;
+      if (acdbHandEnt(inner, innerName) != RTNORM || acdbGetObjectId(innerId, innerName) != Acad::eOk) continue;
+      addRecord(innerId, name);
+    }
+  });
+  return Acad::eOk;
+}
 
 void writeParameterLink(const CString& key, const CString& cellExpression, CWnd* owner) {
   AcDbObjectId id;

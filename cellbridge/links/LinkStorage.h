@@ -14,3 +14,14 @@ inline constexpr wchar_t kInnerHandleSeparator = 0x1D;
 void writeParameterLink(const CString& key, const CString& cellExpression, CWnd* owner);
 // Removes the link text equal to cellExpression that the key names.
 void removeParameterLink(const CString& key, const CString& cellExpression, CWnd* owner);
+
+class CLinkedParameterXlsInfoArray;
+
+// Every constraint parameter of the current space with its link (empty when
+// it has none) and, with includeBlockReferences, every block property link,
+// as parallel arrays of keys and cell expressions.
+Acad::ErrorStatus collectParameterLinks(CStringArray& keys, CStringArray& expressions, bool includeBlockReferences);
+
+// Every workbook link of the drawing as a record, in the order the update
+// applies them; sets the regenerate flag when nested property links exist.
+Acad::ErrorStatus loadWorkbookLinks(CLinkedParameterXlsInfoArray& links);
