@@ -20,4 +20,5 @@
 #include "dbents.h"
 #include "dbmain.h"
 #include "dbsymtb.h"
+#include "dbtable.h"
 #include "rxregsvc.h"

@@ -43,6 +43,9 @@ class AcDbDatabase : public AcRxObject {
   Acad::ErrorStatus setCurrentSpaceId(AcDbObjectId blockTableRecordId);
   AcDbObjectId clayer() const;
   Acad::ErrorStatus setClayer(AcDbObjectId layerId);
+  // The current table style (CTABLESTYLE), an entry of ACAD_TABLESTYLE; null when the drawing has none.
+  AcDbObjectId tablestyle() const;
+  Acad::ErrorStatus setTablestyle(AcDbObjectId tableStyleId);
 
   // The id for a handle; with createIfNotFound an id is reserved for an
   // object that is read later (forward references in files).
