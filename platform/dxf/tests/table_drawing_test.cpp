@@ -1,0 +1,135 @@
+// Tables and table styles through drawing files: cells with MText codes,
+// styles, sizes, position and title suppression reopen as saved; ezdxf opens ours.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "dbtable.h"
+#include "drawing_support.h"
+
+using namespace dxftest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// "rows columns position title header style" then one line per row and per cell.
+std::vector<std::string> describe(AcDbDatabase& db, AcDbObjectId id) {
+  auto* t = AcDbTable::cast(db.impl().peek(id));
+  if (!t) return {"no table"};
+  std::vector<std::string> out;
+  out.push_back(std::to_string(t->numRows()) + "x" + std::to_string(t->numColumns()) + "\t" + point(t->position()) +
+                "\t" + std::to_string(t->isTitleSuppressed()) + std::to_string(t->isHeaderSuppressed()) + "\t" +
+                (t->tableStyle().isNull() ? "-" : hex(t->tableStyle())));
+  for (int r = 0; r < t->numRows(); ++r) out.push_back("row\t" + number(t->rowHeight(r)) + "\t" + utf8(t->cellStyle(r, -1)));
+  for (int c = 0; c < t->numColumns(); ++c) out.push_back("column\t" + number(t->columnWidth(c)));
+  for (int r = 0; r < t->numRows(); ++r)
+    for (int c = 0; c < t->numColumns(); ++c)
+      out.push_back("cell\t" + utf8(t->textString(r, c)) + "\t" + utf8(t->cellStyle(r, c)));
+  return out;
+}
+
+struct TableDrawing : ::testing::Test {
+  std::unique_ptr<AcDbDatabase> db = std::make_unique<AcDbDatabase>();
+  AcDbObjectId table, style;
+  void SetUp() override {
+    acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    style = sim::acad::standardTableStyle(*db);
+    AcDbTableStyle* s = nullptr;
+    ASSERT_EQ(acdbOpenObject(s, style, AcDb::kForWrite), Acad::eOk);
+    s->setTextHeight(2.5, AcDb::kDataRow);
+    s->setTextHeight(3.5, AcDb::kTitleRow);
+    s->setDescription(L"Parameters \u00e9");
+    s->close();
+    ASSERT_EQ(db->setTablestyle(style), Acad::eOk);
+
+    auto* t = new AcDbTable;
+    t->setTableStyle(style);
+    t->setNumRows(3);
+    t->setRowHeight(3.75);
+    t->setNumColumns(2);
+    t->setRowHeight(2, 5);
+    t->setColumnWidth(0, 12.5);
+    t->setColumnWidth(1, 3.125);
+    t->setPosition({10, -4, 0.5});
+    t->suppressTitleRow(true);
+    t->setTextString(0, 0, L"Name");
+    t->setTextString(0, 1, L"{\\fArial|b1;\\C1;Value}");
+    t->setTextString(1, 0, L"d1");
+    t->setTextString(1, 1, L"12.5\\P%%p0.1 a\\\\b \u00e9");
+    t->setCellStyle(0, -1, L"_DATA");
+    t->setCellStyle(2, 1, L"_HEADER");
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(ms->appendAcDbEntity(table, t), Acad::eOk);
+    ms->close();
+    if (table.isNull()) delete t;
+    else t->close();
+  }
+  void TearDown() override {
+    acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    EXPECT_EQ(openObjectCount(), 0u);
+  }
+};
+
+TEST_F(TableDrawing, TablesAndTableStylesReopenAsSaved) {
+  const std::string text = dxf::writeDrawingText(*db);
+  const std::vector<dxf::RawTag> tags = tagsOf(text);
+  std::vector<std::pair<int, std::string>> written;
+  for (const dxf::RawTag& t : objectWithHandle(tags, hex(table))) written.emplace_back(t.code, t.value);
+  for (const std::pair<int, std::string>& want : std::vector<std::pair<int, std::string>>{
+           {0, "ACAD_TABLE"}, {100, "AcDbBlockReference"}, {10, "10.0"}, {100, "AcDbTable"}, {342, hex(style)},
+           {91, "3"}, {92, "2"}, {141, "3.75"}, {142, "12.5"}, {171, "1"}, {1, "d1"}})
+    EXPECT_NE(std::find(written.begin(), written.end(), want), written.end()) << want.first << " " << want.second;
+  std::vector<std::pair<int, std::string>> styleTags;
+  for (const dxf::RawTag& t : objectWithHandle(tags, hex(style))) styleTags.emplace_back(t.code, t.value);
+  ASSERT_FALSE(styleTags.empty());
+  EXPECT_EQ(styleTags[0], (std::pair<int, std::string>{0, "TABLESTYLE"}));
+
+  dxf::ReadResult r = dxf::readDrawingText(text);
+  ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
+  AcDbDatabase& back = *r.database;
+  EXPECT_EQ(describe(back, idOf(back, hex(table))), describe(*db, table));
+  EXPECT_EQ(back.tablestyle(), idOf(back, hex(style)));
+  auto* s = AcDbTableStyle::cast(back.impl().peek(back.tablestyle()));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->textHeight(AcDb::kDataRow), 2.5);
+  EXPECT_EQ(s->textHeight(AcDb::kTitleRow), 3.5);
+  EXPECT_EQ(s->description(), L"Parameters \u00e9");
+  // The plain text of a formatted cell survives too.
+  AcDbTable* t = nullptr;
+  ASSERT_EQ(acdbOpenObject(t, idOf(back, hex(table)), AcDb::kForRead), Acad::eOk);
+  AcString plain;
+  EXPECT_EQ(t->textString(1, 1, AcValue::kIgnoreMtextFormat, plain), Acad::eOk);
+  t->close();
+  EXPECT_EQ(plain, L"12.5\n\u00b10.1 a\\b \u00e9");
+  // Saved again, the file is the same.
+  EXPECT_EQ(dxf::writeDrawingText(back), text);
+}
+
+TEST_F(TableDrawing, EzdxfOpensOurTablesAndFindsNoErrors) {
+  if (!haveEzdxf()) GTEST_SKIP() << kPython << " has no ezdxf";
+  char tmpl[] = "/tmp/dxf_tables_XXXXXX";
+  ASSERT_TRUE(::mkdtemp(tmpl));
+  const fs::path dir = tmpl;
+  const std::string path = (dir / "ours.dxf").string();
+  ASSERT_EQ(dxf::writeDrawing(*db, path), L"");
+  const fs::path script = dir / "script.py";
+  std::ofstream(script) << R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    print("%s\t%s" % (e.dxftype(), e.dxf.handle))
+styles = doc.rootdict.get("ACAD_TABLESTYLE")
+for name, handle in (styles.items() if styles else []):
+    obj = handle if not isinstance(handle, str) else doc.entitydb[handle]
+    print("style\t%s\t%s" % (name, obj.dxftype()))
+print("audit\terrors=%d" % len(doc.audit().errors))
+)";
+  const std::vector<std::string> found = runPython("'" + script.string() + "' '" + path + "'");
+  fs::remove_all(dir);
+  EXPECT_EQ(found, (std::vector<std::string>{"ACAD_TABLE\t" + hex(table), "style\tStandard\tTABLESTYLE",
+                                            "audit\terrors=0"}));
+}
+
+}  // namespace
