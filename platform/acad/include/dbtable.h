@@ -126,6 +126,32 @@ class AcDbTable : public AcDbBlockReference {
   bool mHeaderSuppressed = false;
 };
 
+// A link from table cells to outside data (entries of the ACAD_DATALINK
+// dictionary). Its modification is announced to database reactors on close,
+// which is how the update of linked tables is noticed.
+class AcDbDataLink : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbDataLink);
+  AcString name() const { return mName; }
+  Acad::ErrorStatus setName(const ACHAR* name);
+  AcString description() const { return mDescription; }
+  Acad::ErrorStatus setDescription(const ACHAR* text);
+  // The adapter that reads the data ("AcExcel") and where the data is.
+  AcString dataAdapterId() const { return mAdapter; }
+  Acad::ErrorStatus setDataAdapterId(const ACHAR* id);
+  AcString connectionString() const { return mConnection; }
+  Acad::ErrorStatus setConnectionString(const ACHAR* text);
+  Adesk::Int32 updateOption() const { return mUpdateOption; }
+  Acad::ErrorStatus setUpdateOption(Adesk::Int32 option);
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  AcString mName, mDescription, mAdapter, mConnection;
+  Adesk::Int32 mUpdateOption = 0;
+};
+
 namespace sim::acad {
 // Platform-internal: the drawing's ACAD_TABLESTYLE dictionary with its
 // "Standard" entry, made when missing; the id of "Standard".

@@ -10,6 +10,7 @@
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbTableStyle, AcDbObject, L"TABLESTYLE")
 ACRX_DXF_DEFINE_MEMBERS(AcDbTable, AcDbBlockReference, L"ACAD_TABLE")
+ACRX_DXF_DEFINE_MEMBERS(AcDbDataLink, AcDbObject, L"DATALINK")
 
 namespace {
 
@@ -328,4 +329,25 @@ void AcDbTable::list() const {
   acutPrintf(L"\n                at point, X=%9.4f  Y=%9.4f  Z=%9.4f", p.x, p.y, p.z);
   acutPrintf(L"\n          Rows: %d  Columns: %d", numRows(), numColumns());
   acutPrintf(L"\n          Width: %9.4f  Height: %9.4f", width(), height());
+}
+
+// ---- data links ---------------------------------------------------------------------
+
+namespace {
+Acad::ErrorStatus setText(AcDbObject* obj, AcString& field, const ACHAR* value) {
+  if (Acad::ErrorStatus es = obj->assertWriteEnabled(); es != Acad::eOk) return es;
+  field = value;
+  return Acad::eOk;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbDataLink::setName(const ACHAR* name) { return setText(this, mName, name); }
+Acad::ErrorStatus AcDbDataLink::setDescription(const ACHAR* text) { return setText(this, mDescription, text); }
+Acad::ErrorStatus AcDbDataLink::setDataAdapterId(const ACHAR* id) { return setText(this, mAdapter, id); }
+Acad::ErrorStatus AcDbDataLink::setConnectionString(const ACHAR* text) { return setText(this, mConnection, text); }
+
+Acad::ErrorStatus AcDbDataLink::setUpdateOption(Adesk::Int32 option) {
+  if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+  mUpdateOption = option;
+  return Acad::eOk;
 }

@@ -17,6 +17,8 @@
 //                the data, header and title rows: 7 text style, 140 text
 //                height, 170 alignment, 62 text colour, 63 fill colour,
 //                283 fill enabled
+//   DATALINK     100 AcDbDataLink, 1 data adapter, 300 description,
+//                301 connection string, 302 name, 91 update option
 //
 // Readers take what they know and pass over the rest.
 #include <string>
@@ -176,5 +178,33 @@ Acad::ErrorStatus AcDbTableStyle::dxfOutFields(AcDbDxfFiler* filer) const {
     filer->writeInt16(63, 7);
     filer->writeInt16(283, 0);
   }
+  return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbDataLink::dxfInFields(AcDbDxfFiler* filer) {
+  if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
+  filer->atSubclassData(L"AcDbDataLink");
+  resbuf rb;
+  while (filer->readItem(&rb) == Acad::eOk) {
+    switch (rb.restype) {
+      case 1: mAdapter = text(rb).c_str(); break;
+      case 300: mDescription = text(rb).c_str(); break;
+      case 301: mConnection = text(rb).c_str(); break;
+      case 302: mName = text(rb).c_str(); break;
+      case 91: mUpdateOption = rb.resval.rlong; break;
+      default: break;
+    }
+  }
+  return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbDataLink::dxfOutFields(AcDbDxfFiler* filer) const {
+  AcDbObject::dxfOutFields(filer);
+  filer->writeString(100, L"AcDbDataLink");
+  filer->writeString(1, mAdapter);
+  filer->writeString(300, mDescription);
+  filer->writeString(301, mConnection);
+  filer->writeString(302, mName);
+  filer->writeInt32(91, mUpdateOption);
   return filer->filerStatus();
 }

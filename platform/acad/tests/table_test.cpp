@@ -232,4 +232,45 @@ TEST_F(Tables, CurrentTableStyleAndItsDataRowHeight) {
   style->close();
 }
 
+// Records the classes of the objects announced as modified.
+struct ModifiedClasses : AcDbDatabaseReactor {
+  std::vector<const AcRxClass*> seen;
+  void objectModified(const AcDbDatabase*, const AcDbObject* obj) override { seen.push_back(obj->isA()); }
+};
+
+TEST_F(Tables, ADataLinkChangeIsAnnouncedOnClose) {
+  AcDbDictionary* root = nullptr;
+  ASSERT_EQ(db->getNamedObjectsDictionary(root, AcDb::kForWrite), Acad::eOk);
+  auto* links = new AcDbDictionary;
+  AcDbObjectId linksId, linkId;
+  EXPECT_EQ(root->setAt(L"ACAD_DATALINK", links, linksId), Acad::eOk);
+  auto* link = new AcDbDataLink;
+  link->setName(L"Sizes");
+  link->setDataAdapterId(L"AcExcel");
+  EXPECT_EQ(links->setAt(L"Sizes", link, linkId), Acad::eOk);
+  link->close();
+  links->close();
+  root->close();
+
+  ModifiedClasses reactor;
+  db->addReactor(&reactor);
+  AcDbDataLink* open = nullptr;
+  ASSERT_EQ(acdbOpenObject(open, linkId, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(open->setConnectionString(L"C:\\Data\\Sizes.xlsx!Sheet1"), Acad::eWasNotOpenedForWrite);
+  open->close();
+  EXPECT_TRUE(reactor.seen.empty());
+  ASSERT_EQ(acdbOpenObject(open, linkId, AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(open->setConnectionString(L"C:\\Data\\Sizes.xlsx!Sheet1"), Acad::eOk);
+  EXPECT_EQ(open->setUpdateOption(1), Acad::eOk);
+  EXPECT_TRUE(reactor.seen.empty());
+  open->close();
+  db->removeReactor(&reactor);
+  ASSERT_EQ(reactor.seen.size(), 1u);
+  EXPECT_EQ(reactor.seen[0], AcDbDataLink::desc());
+  ASSERT_EQ(acdbOpenObject(open, linkId, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(open->connectionString(), L"C:\\Data\\Sizes.xlsx!Sheet1");
+  EXPECT_EQ(open->name(), L"Sizes");
+  open->close();
+}
+
 }  // namespace

@@ -12,6 +12,7 @@ std::vector<ClassEntry>& registry() {
       // Tables and their styles, as the host declares them.
       {L"ACAD_TABLE", L"AcDbTable", L"ObjectDBX Classes", 1025, true},
       {L"TABLESTYLE", L"AcDbTableStyle", L"ObjectDBX Classes", 4095, false},
+      {L"DATALINK", L"AcDbDataLink", L"ObjectDBX Classes", 1025, false},
       // The association framework: networks of spaces, their variables and constraint groups.
       {L"ACDBASSOCNETWORK", L"AcDbAssocNetwork", L"ObjectDBX Classes", 0, false},
       {L"ACDBASSOCVARIABLE", L"AcDbAssocVariable", L"ObjectDBX Classes", 0, false},

@@ -1,5 +1,6 @@
 // Tables and table styles through drawing files: cells with MText codes,
-// styles, sizes, position and title suppression reopen as saved; ezdxf opens ours.
+// styles, sizes, position and title suppression, table styles and data links
+// reopen as saved; ezdxf opens ours.
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,7 +33,7 @@ std::vector<std::string> describe(AcDbDatabase& db, AcDbObjectId id) {
 
 struct TableDrawing : ::testing::Test {
   std::unique_ptr<AcDbDatabase> db = std::make_unique<AcDbDatabase>();
-  AcDbObjectId table, style;
+  AcDbObjectId table, style, link;
   void SetUp() override {
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
     style = sim::acad::standardTableStyle(*db);
@@ -43,6 +44,7 @@ struct TableDrawing : ::testing::Test {
     s->setDescription(L"Parameters \u00e9");
     s->close();
     ASSERT_EQ(db->setTablestyle(style), Acad::eOk);
+    addDataLink();
 
     auto* t = new AcDbTable;
     t->setTableStyle(style);
@@ -66,6 +68,23 @@ struct TableDrawing : ::testing::Test {
     ms->close();
     if (table.isNull()) delete t;
     else t->close();
+  }
+  void addDataLink() {
+    AcDbDictionary* root = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(root, AcDb::kForWrite), Acad::eOk);
+    auto* links = new AcDbDictionary;
+    AcDbObjectId linksId;
+    EXPECT_EQ(root->setAt(L"ACAD_DATALINK", links, linksId), Acad::eOk);
+    auto* l = new AcDbDataLink;
+    l->setName(L"Sizes");
+    l->setDescription(L"Door sizes");
+    l->setDataAdapterId(L"AcExcel");
+    l->setConnectionString(L"C:\\Data\\Sizes.xlsx!Sheet1!A1:B4");
+    l->setUpdateOption(3);
+    EXPECT_EQ(links->setAt(L"Sizes", l, link), Acad::eOk);
+    l->close();
+    links->close();
+    root->close();
   }
   void TearDown() override {
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
@@ -104,6 +123,13 @@ TEST_F(TableDrawing, TablesAndTableStylesReopenAsSaved) {
   EXPECT_EQ(t->textString(1, 1, AcValue::kIgnoreMtextFormat, plain), Acad::eOk);
   t->close();
   EXPECT_EQ(plain, L"12.5\n\u00b10.1 a\\b \u00e9");
+  auto* l = AcDbDataLink::cast(back.impl().peek(idOf(back, hex(link))));
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->name(), L"Sizes");
+  EXPECT_EQ(l->description(), L"Door sizes");
+  EXPECT_EQ(l->dataAdapterId(), L"AcExcel");
+  EXPECT_EQ(l->connectionString(), L"C:\\Data\\Sizes.xlsx!Sheet1!A1:B4");
+  EXPECT_EQ(l->updateOption(), 3);
   // Saved again, the file is the same.
   EXPECT_EQ(dxf::writeDrawingText(back), text);
 }
