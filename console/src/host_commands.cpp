@@ -19,6 +19,7 @@
 #include "prompts.h"
 #include "session.h"
 #include "settings.h"
+#include "table_commands.h"
 #include "xdata_commands.h"
 
 namespace cadconsole {
@@ -411,6 +412,7 @@ const HostCommand kCommands[] = {
     {L"-INSERT", cmdInsert, ACRX_CMD_MODAL},
     {L"XDATA", cmdXData, ACRX_CMD_MODAL},        {L"XDLIST", cmdXDList, ACRX_CMD_MODAL},
     {L"-LAYER", cmdLayer, ACRX_CMD_MODAL},
+    {L"-TABLE", cmdTable, ACRX_CMD_MODAL},       {L"TABLEDIT", cmdTableEdit, ACRX_CMD_MODAL},
 };
 
 }  // namespace
