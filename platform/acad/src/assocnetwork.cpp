@@ -6,6 +6,7 @@
 #include "AcDbAssocVariable.h"
 #include "assocexpression.h"
 #include "dbdict.h"
+#include "readaccess.h"
 #include "sim/dbimpl.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbAssocAction, AcDbObject)
@@ -19,35 +20,9 @@ const ACHAR* const kNetworkKey = L"ACAD_ASSOCNETWORK";
 
 const ACHAR* keyOr(const AcString& key) { return key.isEmpty() ? kNetworkKey : key.kwszPtr(); }
 
-// An object read for a moment: opened for read, or looked at when a writer
-// (the caller) holds it. Closed again when it goes.
-class Reading {
- public:
-  explicit Reading(AcDbObjectId id) {
-    mStatus = acdbOpenAcDbObject(mObj, id, AcDb::kForRead);
-    if (mStatus == Acad::eWasOpenedForWrite && id.database()) {
-      mObj = id.database()->impl().peek(id);
-      mStatus = Acad::eOk;
-    } else {
-      mOpened = mStatus == Acad::eOk;
-    }
-  }
-  ~Reading() {
-    if (mOpened) mObj->close();
-  }
-  Reading(const Reading&) = delete;
-  Reading& operator=(const Reading&) = delete;
-  AcDbObject* get() const { return mStatus == Acad::eOk ? mObj : nullptr; }
-
- private:
-  AcDbObject* mObj = nullptr;
-  Acad::ErrorStatus mStatus;
-  bool mOpened = false;
-};
-
 // The network stored under key in a dictionary, or a null id.
 AcDbObjectId networkIn(AcDbObjectId dictId, const ACHAR* key) {
-  Reading dict(dictId);
+  ReadAccess dict(dictId);
   auto* d = AcDbDictionary::cast(dict.get());
   AcDbObjectId id;
   if (!d || d->getAt(key, id) != Acad::eOk) return AcDbObjectId();
@@ -160,7 +135,7 @@ AcDbObjectId AcDbAssocNetwork::getInstanceFromObject(const AcDbObjectId& owningO
   const ACHAR* key = keyOr(dictionaryKey);
   AcDbObjectId xdict;
   {
-    Reading owner(owningObjectId);
+    ReadAccess owner(owningObjectId);
     if (!owner.get()) return AcDbObjectId();
     xdict = owner.get()->extensionDictionary();
   }

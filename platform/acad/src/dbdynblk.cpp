@@ -8,6 +8,7 @@
 #include "dbblkref.h"
 #include "dbdict.h"
 #include "dbsymtb.h"
+#include "readaccess.h"
 #include "sim/dbimpl.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDynBlockDefinitionData, AcDbObject, ACRX_T("ACDBDYNBLOCKDEFINITIONDATA"))
@@ -20,42 +21,16 @@ using sim::acad::detail::changeObject;
 
 namespace {
 
-// An object read for a moment: opened for read, or looked at when a writer
-// (the caller) holds it. Closed again when it goes.
-class Reading {
- public:
-  explicit Reading(AcDbObjectId id) {
-    mStatus = acdbOpenAcDbObject(mObj, id, AcDb::kForRead);
-    if (mStatus == Acad::eWasOpenedForWrite && id.database()) {
-      mObj = id.database()->impl().peek(id);
-      mStatus = mObj ? Acad::eOk : Acad::eNullObjectPointer;
-    } else {
-      mOpened = mStatus == Acad::eOk;
-    }
-  }
-  ~Reading() {
-    if (mOpened) mObj->close();
-  }
-  Reading(const Reading&) = delete;
-  Reading& operator=(const Reading&) = delete;
-  AcDbObject* get() const { return mStatus == Acad::eOk ? mObj : nullptr; }
-
- private:
-  AcDbObject* mObj = nullptr;
-  Acad::ErrorStatus mStatus;
-  bool mOpened = false;
-};
-
 // The entry of an object's extension dictionary under key, or a null id.
 AcDbObjectId xdictEntry(AcDbObjectId ownerId, const ACHAR* key) {
   AcDbObjectId xdict;
   {
-    Reading owner(ownerId);
+    ReadAccess owner(ownerId);
     if (!owner.get()) return AcDbObjectId();
     xdict = owner.get()->extensionDictionary();
   }
   if (xdict.isNull() || xdict.isErased()) return AcDbObjectId();
-  Reading dict(xdict);
+  ReadAccess dict(xdict);
   auto* d = AcDbDictionary::cast(dict.get());
   AcDbObjectId id;
   if (!d || d->getAt(key, id) != Acad::eOk || id.isErased()) return AcDbObjectId();
@@ -85,7 +60,7 @@ Acad::ErrorStatus changeXdictEntry(AcDbObjectId ownerId, const ACHAR* key, Chang
     }
     AcDbObjectId entry;
     {
-      Reading dict(xdict);
+      ReadAccess dict(xdict);
       auto* d = AcDbDictionary::cast(dict.get());
       if (!d) {
         result = Acad::eNotThatKindOfClass;
@@ -115,7 +90,7 @@ template <class Fn>
 bool withDefinition(AcDbObjectId blockId, Fn fn) {
   AcDbObjectId dataId = xdictEntry(blockId, AcDbDynBlockDefinitionData::kDictionaryKey);
   if (dataId.isNull()) return false;
-  Reading data(dataId);
+  ReadAccess data(dataId);
   auto* d = AcDbDynBlockDefinitionData::cast(data.get());
   if (!d) return false;
   fn(*d);
@@ -131,14 +106,14 @@ struct RefState {
 RefState stateOf(AcDbObjectId refId) {
   RefState state;
   {
-    Reading ref(refId);
+    ReadAccess ref(refId);
     auto* r = AcDbBlockReference::cast(ref.get());
     if (!r) return state;
     state.block = r->blockTableRecord();
   }
   AcDbObjectId dataId = xdictEntry(refId, AcDbDynBlockReferenceData::kDictionaryKey);
   if (!dataId.isNull()) {
-    Reading data(dataId);
+    ReadAccess data(dataId);
     if (auto* d = AcDbDynBlockReferenceData::cast(data.get())) {
       state.dynamic = d->dynamicBlock();
       state.values = d->values();
