@@ -22,38 +22,12 @@ struct Blocks : ::testing::Test {
 
   // A definition added to the block table; its name as the table gave it.
   AcDbObjectId addBlock(const ACHAR* name, AcGePoint3d origin = AcGePoint3d(), AcString* given = nullptr) {
-    AcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-    if (!table) return AcDbObjectId();
-    auto* rec = new AcDbBlockTableRecord;
-    EXPECT_EQ(rec->setName(name), Acad::eOk);
-    EXPECT_EQ(rec->setOrigin(origin), Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, rec), Acad::eOk);
-    if (id.isNull()) {
-      delete rec;
-    } else {
-      if (given) *given = rec->name();
-      rec->close();
-    }
-    table->close();
-    return id;
+    return cbtest::addBlock(db.get(), name, origin, given);
   }
 
   AcDbObjectId addReference(AcDbObjectId space, AcDbObjectId block, AcGePoint3d at, AcGeScale3d scale = AcGeScale3d(),
                             double rotation = 0) {
-    AcDbBlockTableRecord* owner = nullptr;
-    EXPECT_EQ(acdbOpenObject(owner, space, AcDb::kForWrite), Acad::eOk);
-    if (!owner) return AcDbObjectId();
-    auto* ref = new AcDbBlockReference(at, block);
-    EXPECT_EQ(ref->setScaleFactors(scale), Acad::eOk);
-    EXPECT_EQ(ref->setRotation(rotation), Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(owner->appendAcDbEntity(id, ref), Acad::eOk);
-    if (id.isNull()) delete ref;
-    else ref->close();
-    owner->close();
-    return id;
+    return cbtest::addReference(space, block, {.at = at, .scale = scale, .rotation = rotation});
   }
 
   Acad::ErrorStatus extentsOf(AcDbObjectId id, AcDbExtents& ext) {

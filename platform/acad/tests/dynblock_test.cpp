@@ -50,32 +50,9 @@ struct DynBlocks : ::testing::Test {
     EXPECT_TRUE(sim::acad::openObjects().empty());
   }
 
-  AcDbObjectId addBlock(const ACHAR* name) {
-    AcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-    if (!table) return AcDbObjectId();
-    auto* rec = new AcDbBlockTableRecord;
-    EXPECT_EQ(rec->setName(name), Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, rec), Acad::eOk);
-    if (id.isNull()) delete rec;
-    else rec->close();
-    table->close();
-    return id;
-  }
+  AcDbObjectId addBlock(const ACHAR* name) { return cbtest::addBlock(db.get(), name); }
 
-  AcDbObjectId addReference(AcDbObjectId space, AcDbObjectId block) {
-    AcDbBlockTableRecord* owner = nullptr;
-    EXPECT_EQ(acdbOpenObject(owner, space, AcDb::kForWrite), Acad::eOk);
-    if (!owner) return AcDbObjectId();
-    auto* ref = new AcDbBlockReference(AcGePoint3d(), block);
-    AcDbObjectId id;
-    EXPECT_EQ(owner->appendAcDbEntity(id, ref), Acad::eOk);
-    if (id.isNull()) delete ref;
-    else ref->close();
-    owner->close();
-    return id;
-  }
+  AcDbObjectId addReference(AcDbObjectId space, AcDbObjectId block) { return cbtest::addReference(space, block); }
 
   static AcDbDynBlockReferenceProperty property(AcDbObjectId ref, const ACHAR* name) {
     AcDbDynBlockReferencePropertyArray props;

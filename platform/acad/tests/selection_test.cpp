@@ -48,19 +48,7 @@ struct Selection : ::testing::Test {
     EXPECT_TRUE(sim::acad::openObjects().empty());
   }
 
-  AcDbObjectId addBlock(const ACHAR* name) {
-    AcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-    if (!table) return AcDbObjectId();
-    auto* rec = new AcDbBlockTableRecord;
-    EXPECT_EQ(rec->setName(name), Acad::eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, rec), Acad::eOk);
-    if (id.isNull()) delete rec;
-    else rec->close();
-    table->close();
-    return id;
-  }
+  AcDbObjectId addBlock(const ACHAR* name) { return cbtest::addBlock(db.get(), name); }
 
   // A layout entry of the drawing's layout dictionary; the layout object itself
   // only has to be an object the space points at.
@@ -82,19 +70,7 @@ struct Selection : ::testing::Test {
   }
 
   AcDbObjectId addReference(AcDbObjectId space, const ACHAR* layer = nullptr) {
-    AcDbBlockTableRecord* owner = nullptr;
-    EXPECT_EQ(acdbOpenObject(owner, space, AcDb::kForWrite), Acad::eOk);
-    if (!owner) return AcDbObjectId();
-    auto* ref = new AcDbBlockReference(AcGePoint3d(), door);
-    if (layer) {
-      EXPECT_EQ(ref->setLayer(layer), Acad::eOk);
-    }
-    AcDbObjectId id;
-    EXPECT_EQ(owner->appendAcDbEntity(id, ref), Acad::eOk);
-    if (id.isNull()) delete ref;
-    else ref->close();
-    owner->close();
-    return id;
+    return cbtest::addReference(space, door, {.layer = layer});
   }
 
   void erase(AcDbObjectId id) {

@@ -17,39 +17,12 @@ namespace fs = std::filesystem;
 namespace {
 
 AcDbObjectId addBlock(AcDbDatabase* db, const ACHAR* name, AcGePoint3d origin) {
-  AcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-  if (!table) return AcDbObjectId();
-  auto* rec = new AcDbBlockTableRecord;
-  rec->setName(name);
-  rec->setOrigin(origin);
-  AcDbObjectId id;
-  EXPECT_EQ(table->add(id, rec), Acad::eOk);
-  if (id.isNull()) delete rec;
-  else rec->close();
-  table->close();
-  return id;
+  return cbtest::addBlock(db, name, origin);
 }
 
 AcDbObjectId addReference(AcDbObjectId space, AcDbObjectId block, AcGePoint3d at, AcGeScale3d scale, double rotation,
                           resbuf* xdata = nullptr) {
-  AcDbBlockTableRecord* owner = nullptr;
-  EXPECT_EQ(acdbOpenObject(owner, space, AcDb::kForWrite), Acad::eOk);
-  AcDbObjectId id;
-  if (owner) {
-    auto* ref = new AcDbBlockReference(at, block);
-    ref->setScaleFactors(scale);
-    ref->setRotation(rotation);
-    EXPECT_EQ(owner->appendAcDbEntity(id, ref), Acad::eOk);
-    if (xdata) {
-      EXPECT_EQ(ref->setXData(xdata), Acad::eOk);
-    }
-    if (id.isNull()) delete ref;
-    else ref->close();
-    owner->close();
-  }
-  acutRelRb(xdata);
-  return id;
+  return cbtest::addReference(space, block, {.at = at, .scale = scale, .rotation = rotation, .xdata = xdata});
 }
 
 // "INSERT handle owner block position scales degrees" of each reference of a block, in order.

@@ -11,6 +11,7 @@
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "drawing_support.h"
+#include "support/test_drawing.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -19,32 +20,10 @@ namespace {
 
 using Prop = AcDbDynBlockReferenceProperty;
 
-AcDbObjectId addBlock(AcDbDatabase* db, const ACHAR* name) {
-  AcDbBlockTable* table = nullptr;
-  EXPECT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-  if (!table) return AcDbObjectId();
-  auto* rec = new AcDbBlockTableRecord;
-  rec->setName(name);
-  AcDbObjectId id;
-  EXPECT_EQ(table->add(id, rec), Acad::eOk);
-  if (id.isNull()) delete rec;
-  else rec->close();
-  table->close();
-  return id;
-}
+AcDbObjectId addBlock(AcDbDatabase* db, const ACHAR* name) { return cbtest::addBlock(db, name); }
 
 AcDbObjectId addReference(AcDbObjectId space, AcDbObjectId block, AcGePoint3d at) {
-  AcDbBlockTableRecord* owner = nullptr;
-  EXPECT_EQ(acdbOpenObject(owner, space, AcDb::kForWrite), Acad::eOk);
-  AcDbObjectId id;
-  if (owner) {
-    auto* ref = new AcDbBlockReference(at, block);
-    EXPECT_EQ(owner->appendAcDbEntity(id, ref), Acad::eOk);
-    if (id.isNull()) delete ref;
-    else ref->close();
-    owner->close();
-  }
-  return id;
+  return cbtest::addReference(space, block, {.at = at});
 }
 
 std::string valueText(const AcDbEvalVariant& v) {

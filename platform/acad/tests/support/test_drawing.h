@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "arxHeaders.h"
+#include "dbblkref.h"
 
 namespace cbtest {
 
@@ -50,6 +51,59 @@ inline AcDbObjectId addLine(AcDbDatabase* db, AcGePoint3d a, AcGePoint3d b, cons
     block->close();
   }
   acutRelRb(xdata);
+  return id;
+}
+
+// A block definition; given receives the name the table gave it ("*U" becomes "*U<n>").
+inline AcDbObjectId addBlock(AcDbDatabase* db, const ACHAR* name, AcGePoint3d origin = AcGePoint3d(),
+                             AcString* given = nullptr) {
+  AcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+  if (!table) return AcDbObjectId();
+  auto* rec = new AcDbBlockTableRecord;
+  EXPECT_EQ(rec->setName(name), Acad::eOk);
+  EXPECT_EQ(rec->setOrigin(origin), Acad::eOk);
+  AcDbObjectId id;
+  EXPECT_EQ(table->add(id, rec), Acad::eOk);
+  if (id.isNull()) {
+    delete rec;
+  } else {
+    if (given) *given = rec->name();
+    rec->close();
+  }
+  table->close();
+  return id;
+}
+
+struct ReferenceOptions {
+  AcGePoint3d at = AcGePoint3d();
+  AcGeScale3d scale = AcGeScale3d();
+  double rotation = 0;
+  const ACHAR* layer = nullptr;
+  resbuf* xdata = nullptr;  // taken
+};
+
+// A reference of block in a block table record (a space or another definition).
+inline AcDbObjectId addReference(AcDbObjectId space, AcDbObjectId block, ReferenceOptions options = {}) {
+  AcDbBlockTableRecord* owner = nullptr;
+  EXPECT_EQ(acdbOpenObject(owner, space, AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId id;
+  if (owner) {
+    auto* ref = new AcDbBlockReference(options.at, block);
+    EXPECT_EQ(ref->setScaleFactors(options.scale), Acad::eOk);
+    EXPECT_EQ(ref->setRotation(options.rotation), Acad::eOk);
+    if (options.layer) {
+      EXPECT_EQ(ref->setLayer(options.layer), Acad::eOk);
+    }
+    EXPECT_EQ(owner->appendAcDbEntity(id, ref), Acad::eOk);
+    if (options.xdata) {
+      EXPECT_EQ(ref->setXData(options.xdata), Acad::eOk);
+    }
+    if (id.isNull()) delete ref;
+    else ref->close();
+    owner->close();
+  }
+  acutRelRb(options.xdata);
   return id;
 }
 
