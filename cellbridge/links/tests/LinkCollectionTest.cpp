@@ -16,6 +16,7 @@
 #include "links/LinkedParameterXlsInfo.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/host.h"
+#include "support/test_drawing.h"
 #include "sim/win32.h"
 
 namespace {
@@ -90,24 +91,8 @@ struct LinkCollection : ::testing::Test {
     fs::remove_all(root);
   }
 
-  AcDbObjectId addBlock(const wchar_t* name) {
-    AcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* block = new AcDbBlockTableRecord;
-    block->setName(name);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, block), Acad::eOk);
-    block->close();
-    table->close();
-    return id;
-  }
-  AcDbObjectId addReference(AcDbObjectId block) {
-    auto* ref = new AcDbBlockReference(AcGePoint3d(0, 0, 0), block);
-    EXPECT_EQ(addToCurrentSpace(ref, db), Acad::eOk);
-    AcDbObjectId id = ref->objectId();
-    ref->close();
-    return id;
-  }
+  AcDbObjectId addBlock(const wchar_t* name) { return cbtest::addBlock(db, name); }
+  AcDbObjectId addReference(AcDbObjectId block) { return cbtest::addReference(db->currentSpaceId(), block); }
 };
 
 TEST_F(LinkCollection, ParametersOnlyWhenBlockReferencesAreLeftOut) {

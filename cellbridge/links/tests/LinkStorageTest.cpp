@@ -10,6 +10,7 @@
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/host.h"
+#include "support/test_drawing.h"
 #include "sim/ui.h"
 
 namespace {
@@ -41,19 +42,7 @@ struct LinkStorage : ::testing::Test {
   }
 
   AcDbObjectId addReference() {
-    AcDbBlockTable* table = nullptr;
-    EXPECT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* block = new AcDbBlockTableRecord;
-    block->setName(L"Door");
-    AcDbObjectId blockId;
-    EXPECT_EQ(table->add(blockId, block), Acad::eOk);
-    block->close();
-    table->close();
-    auto* ref = new AcDbBlockReference(AcGePoint3d(0, 0, 0), blockId);
-    EXPECT_EQ(addToCurrentSpace(ref, db), Acad::eOk);
-    AcDbObjectId id = ref->objectId();
-    ref->close();
-    return id;
+    return cbtest::addReference(db->currentSpaceId(), cbtest::addBlock(db, L"Door"));
   }
 
   std::vector<std::wstring> stored(AcDbObjectId id, const wchar_t* app) {
