@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "dynprop_command.h"
 #include "insert_command.h"
 #include "layer_command.h"
 #include "parameters.h"
@@ -413,6 +414,7 @@ const HostCommand kCommands[] = {
     {L"XDATA", cmdXData, ACRX_CMD_MODAL},        {L"XDLIST", cmdXDList, ACRX_CMD_MODAL},
     {L"-LAYER", cmdLayer, ACRX_CMD_MODAL},
     {L"-TABLE", cmdTable, ACRX_CMD_MODAL},       {L"TABLEDIT", cmdTableEdit, ACRX_CMD_MODAL},
+    {L"-DYNPROP", cmdDynProp, ACRX_CMD_MODAL},
 };
 
 }  // namespace

@@ -4,7 +4,13 @@ lines.dxf holds two lines on layer 0, one of them with XData of a registered
 application, and one line on the locked layer LOCKED.
 
 params.dxf is not made here: cadconsole saved its parameters, and their
-descriptions, value types and a constraint group were written in by hand."""
+descriptions, value types and a constraint group were written in by hand.
+
+dynblocks.dxf is not made here either: a one-off C++ program linked against
+our libraries defined the dynamic block Door (Distance1, Angle1, Flip state1,
+Visibility1 and the read-only Origin) with sim::acad::defineDynamicBlock, put a
+reference of the ordinary block Plain and then one of Door in model space, and
+wrote the drawing with dxf::writeDrawing."""
 import pathlib
 
 import ezdxf
