@@ -16,31 +16,6 @@ namespace cadconsole {
 
 namespace {
 
-// A whole answer as a number; nullopt for anything else.
-std::optional<double> numberIn(const std::wstring& text) {
-  if (text.empty()) return std::nullopt;
-  wchar_t* end = nullptr;
-  double value = std::wcstod(text.c_str(), &end);
-  if (*end != 0 || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// "x,y" or "x,y,z" in world coordinates.
-std::optional<AcGePoint3d> pointIn(const std::wstring& text) {
-  std::vector<double> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = text.find(L',', start);
-    auto value = numberIn(trim(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start)));
-    if (!value) return std::nullopt;
-    parts.push_back(*value);
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
-  }
-  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-  return AcGePoint3d(parts[0], parts[1], parts.size() == 3 ? parts[2] : 0.0);
-}
-
 // The block of that name in the drawing, or null. Model and paper space are no blocks to insert.
 AcDbObjectId blockNamed(AcDbDatabase* db, const std::wstring& name) {
   AcDbBlockTable* table = nullptr;
@@ -55,20 +30,6 @@ AcDbObjectId blockNamed(AcDbDatabase* db, const std::wstring& name) {
     block->close();
   }
   return id;
-}
-
-// Asks until the answer reads; nullopt when cancelled. An empty answer takes the default.
-template <class T, class Parse>
-std::optional<T> askFor(const std::wstring& prompt, std::optional<T> fallback, Parse parse,
-                        const std::wstring& refusal) {
-  for (;;) {
-    auto answer = ask(prompt);
-    if (!answer) return std::nullopt;
-    std::wstring typed = trim(*answer);
-    if (typed.empty() && fallback) return fallback;
-    if (auto value = parse(typed)) return value;
-    refuse(refusal);
-  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // The host commands' side of the command line: their text, their one-line
 // answers, and the refusal of an answer they cannot take.
+#include <gept3d.h>
+
 #include <optional>
 #include <string>
 
@@ -15,5 +17,25 @@ std::optional<std::wstring> ask(const std::wstring& prompt);
 // The answer cannot be taken (the message says why); the caller asks again.
 // A script ends there.
 void refuse(const std::wstring& message);
+
+// A decimal number, the whole text; nullopt otherwise.
+std::optional<double> numberIn(const std::wstring& text);
+// "x,y" or "x,y,z" in world coordinates.
+std::optional<AcGePoint3d> pointIn(const std::wstring& text);
+
+// Asks until the answer reads (refusing the others with refusal); nullopt
+// when cancelled. An empty answer takes the fallback when there is one.
+template <class T, class Parse>
+std::optional<T> askFor(const std::wstring& prompt, std::optional<T> fallback, Parse parse,
+                        const std::wstring& refusal) {
+  for (;;) {
+    auto answer = ask(prompt);
+    if (!answer) return std::nullopt;
+    std::wstring typed = trim(*answer);
+    if (typed.empty() && fallback) return fallback;
+    if (auto value = parse(typed)) return value;
+    refuse(refusal);
+  }
+}
 
 }  // namespace cadconsole

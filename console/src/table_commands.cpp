@@ -24,34 +24,10 @@ struct Cell {
   int column = 0;
 };
 
-std::optional<double> numberIn(const std::wstring& text) {
-  if (text.empty()) return std::nullopt;
-  wchar_t* end = nullptr;
-  double value = std::wcstod(text.c_str(), &end);
-  if (*end != 0 || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 std::optional<int> countIn(const std::wstring& text) {
   auto value = numberIn(text);
   if (!value || *value < 1 || *value > 10000 || *value != std::floor(*value)) return std::nullopt;
   return static_cast<int>(*value);
-}
-
-// "x,y" or "x,y,z" in world coordinates.
-std::optional<AcGePoint3d> pointIn(const std::wstring& text) {
-  std::vector<double> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = text.find(L',', start);
-    auto value = numberIn(trim(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start)));
-    if (!value) return std::nullopt;
-    parts.push_back(*value);
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
-  }
-  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-  return AcGePoint3d(parts[0], parts[1], parts.size() == 3 ? parts[2] : 0.0);
 }
 
 // A cell name as the spreadsheet writes it, "$B$4" or "B4": column letters,
@@ -127,19 +103,6 @@ AcDbDatabase* workingDatabase() {
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   if (!db) sim::acad::failCommand(L"\nNo drawing is open.");
   return db;
-}
-
-template <class T, class Parse>
-std::optional<T> askFor(const std::wstring& prompt, std::optional<T> fallback, Parse parse,
-                        const std::wstring& refusal) {
-  for (;;) {
-    auto answer = ask(prompt);
-    if (!answer) return std::nullopt;
-    std::wstring typed = trim(*answer);
-    if (typed.empty() && fallback) return fallback;
-    if (auto value = parse(typed)) return value;
-    refuse(refusal);
-  }
 }
 
 }  // namespace

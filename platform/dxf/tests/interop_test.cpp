@@ -74,7 +74,7 @@ TEST_F(Interop, ADrawingEzdxfWroteOpensWithItsHandlesLayersAndExtendedData) {
   // Saved again here, it opens there as it was.
   const std::string back = (dir / "back.dxf").string();
   ASSERT_EQ(dxf::writeDrawing(db, back), L"");
-  std::vector<std::string> found = runScript("inspect_drawing.py", back);
+  std::vector<std::string> found = runScript("describe_drawing.py", back);
   EXPECT_EQ(lineStarting(found, "audit\t"), "audit\terrors=0") << lineStarting(found, "audit-error");
   EXPECT_EQ(factsOf(found), made);
 }
@@ -113,7 +113,7 @@ TEST_F(Interop, ADrawingWeWroteOpensInEzdxfAndPassesItsAudit) {
 
   const std::string path = (dir / "ours.dxf").string();
   ASSERT_EQ(dxf::writeDrawing(db, path), L"");
-  std::vector<std::string> found = runScript("inspect_drawing.py", path);
+  std::vector<std::string> found = runScript("describe_drawing.py", path);
   EXPECT_EQ(lineStarting(found, "audit\t"), "audit\terrors=0") << lineStarting(found, "audit-error");
   EXPECT_NE(lineStarting(found, "layers\t").find("\tWalls \u00e9"), std::string::npos);
   EXPECT_NE(lineStarting(found, "appids\t").find("\tCELLBRIDGE"), std::string::npos);
