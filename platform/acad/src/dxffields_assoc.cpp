@@ -30,6 +30,7 @@
 #include "AcDbAssocVariable.h"
 #include "acutads.h"
 #include "assocexpression.h"
+#include "dxfvalue.h"
 
 namespace {
 constexpr Adesk::Int32 kLayoutVersion = 1;
@@ -134,24 +135,7 @@ Acad::ErrorStatus AcDbAssocVariable::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeString(301, mExpression);
   if (!mEvaluatorId.isEmpty()) filer->writeString(302, mEvaluatorId);
   if (!mDescription.isEmpty()) filer->writeString(303, mDescription);
-  filer->writeInt32(90, mValue.restype);
-  const ads_u_val& v = mValue.resval;
-  switch (acutRbValueKind(mValue.restype)) {
-    case AcRbValueKind::kString: filer->writeString(1, v.rstring ? v.rstring : L""); break;
-    case AcRbValueKind::kReal: filer->writeDouble(40, v.rreal); break;
-    case AcRbValueKind::kPoint: filer->writePoint3d(10, AcGePoint3d(v.rpoint[0], v.rpoint[1], v.rpoint[2])); break;
-    case AcRbValueKind::kShort: filer->writeInt16(70, v.rint); break;
-    case AcRbValueKind::kLong: filer->writeInt32(91, v.rlong); break;
-    case AcRbValueKind::kInt64: filer->writeInt64(160, v.mnInt64); break;
-    case AcRbValueKind::kBinary: {
-      resbuf item{};
-      item.restype = 310;
-      item.resval.rbinary = v.rbinary;
-      filer->writeItem(item);
-      break;
-    }
-    default: break;
-  }
+  writeEvalVariant(filer, 90, mValue);
   return filer->filerStatus();
 }
 

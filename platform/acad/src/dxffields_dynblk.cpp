@@ -26,6 +26,7 @@
 
 #include "acutads.h"
 #include "dbdynblk.h"
+#include "dxfvalue.h"
 
 namespace {
 constexpr Adesk::Int32 kLayoutVersion = 1;
@@ -60,26 +61,7 @@ bool readValue(short type, const resbuf& rb, AcDbEvalVariant& value) {
   return true;
 }
 
-void writeValue(AcDbDxfFiler* filer, const AcDbEvalVariant& value) {
-  filer->writeInt32(94, value.restype);
-  const ads_u_val& v = value.resval;
-  switch (acutRbValueKind(value.restype)) {
-    case AcRbValueKind::kString: filer->writeString(1, v.rstring ? v.rstring : L""); break;
-    case AcRbValueKind::kReal: filer->writeDouble(40, v.rreal); break;
-    case AcRbValueKind::kPoint: filer->writePoint3d(10, AcGePoint3d(v.rpoint[0], v.rpoint[1], v.rpoint[2])); break;
-    case AcRbValueKind::kShort: filer->writeInt16(70, v.rint); break;
-    case AcRbValueKind::kLong: filer->writeInt32(91, v.rlong); break;
-    case AcRbValueKind::kInt64: filer->writeInt64(160, v.mnInt64); break;
-    case AcRbValueKind::kBinary: {
-      resbuf item{};
-      item.restype = 310;
-      item.resval.rbinary = v.rbinary;
-      filer->writeItem(item);
-      break;
-    }
-    default: break;
-  }
-}
+void writeValue(AcDbDxfFiler* filer, const AcDbEvalVariant& value) { writeEvalVariant(filer, 94, value); }
 
 // A type code whose value follows (or not, for a type without a value).
 struct PendingValue {
