@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "dynblock_command.h"
 #include "dynprop_command.h"
 #include "insert_command.h"
 #include "layer_command.h"
@@ -21,6 +22,7 @@
 #include "session.h"
 #include "settings.h"
 #include "table_commands.h"
+#include "ucs_command.h"
 #include "xdata_commands.h"
 
 namespace cadconsole {
@@ -415,6 +417,8 @@ const HostCommand kCommands[] = {
     {L"-LAYER", cmdLayer, ACRX_CMD_MODAL},
     {L"-TABLE", cmdTable, ACRX_CMD_MODAL},       {L"TABLEDIT", cmdTableEdit, ACRX_CMD_MODAL},
     {L"-DYNPROP", cmdDynProp, ACRX_CMD_MODAL},
+    {L"-DYNBLOCK", cmdDynBlock, ACRX_CMD_MODAL},
+    {L"UCS", cmdUcs, ACRX_CMD_MODAL},
 };
 
 }  // namespace

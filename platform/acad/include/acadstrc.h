@@ -56,6 +56,7 @@ enum ErrorStatus {
   eLockViolation = 49,
   eEndOfFile = 50,
   eInvalidExtents = 51,
+  eCannotScaleNonUniformly = 52,
 };
 }  // namespace Acad
 

@@ -13,8 +13,16 @@
 // layout ("Model" for model space); texts match without regard to case and
 // may be wildcard patterns ("LINE,INSERT", "A*", "~0"). A null filter takes
 // everything. RTNORM with a new set in ss; RTERROR when nothing matched (ss is
-// then not a set), for a filter group not listed here and for the
-// interactive modes, which are not available. pt1 and pt2 are not used by "X".
+// then not a set) and for a filter group not listed here. pt1 and pt2 are not
+// used by "X".
+//
+// Interactive modes ask at the command line for picks (sim/pick.h), one a
+// line: a null or empty mode until an empty line ("\nSelect objects: "); ":S"
+// a single selection attempt; ":$" takes the select and remove prompts from
+// pt1 (const ACHAR* const[2]); ":n" nested: each pick goes on inside block
+// references and keeps its container chain for acedSSNameX. Options combine
+// ("_:n:$:S"). RTNORM with a new set; RTERROR when nothing was selected;
+// RTCAN when cancelled.
 int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);
 int acedSSLength(const ads_name ss, Adesk::Int32* len);
 // The entity at index i, from 0; RTERROR out of range.
@@ -24,6 +32,12 @@ int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entres);
 int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result);
 // RTERROR for a name that is not a live selection set.
 int acedSSFree(const ads_name ss);
+// The description of the entity at index i, a new list the caller releases
+// with acutRelRb: (RTLB, RTSHORT selection method, RTENAME the entity, RTSHORT
+// 0, RTLB RTSHORT 0 RT3DPOINT the picked point (world) RTLE, then for a nested
+// pick the RTENAME of each containing block reference from the innermost
+// outward, RTLE). RTERROR for a set that is not live or i out of range.
+int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i);
 
 // The entity of the working database with the handle's hex text; RTERROR for
 // an unknown or erased handle and for an object that is not an entity.

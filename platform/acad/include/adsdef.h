@@ -5,6 +5,8 @@
 typedef double ads_real;
 typedef ads_real ads_point[3];
 typedef Adesk::Int64 ads_name[2];
+// A transform of points, ads_matrix[row][column]; the last row is 0 0 0 1.
+typedef ads_real ads_matrix[4][4];
 
 // Result codes of the command-line and list services.
 enum {

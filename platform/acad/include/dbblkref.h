@@ -18,6 +18,15 @@ class AcGeMatrix3d {
   static const AcGeMatrix3d kIdentity;
   AcGeMatrix3d operator*(const AcGeMatrix3d& right) const;
   AcGePoint3d operator*(const AcGePoint3d& p) const;
+  // Directions take the linear part only.
+  AcGeVector3d operator*(const AcGeVector3d& v) const;
+  static AcGeMatrix3d translation(const AcGeVector3d& offset);
+  static AcGeMatrix3d rotation(double radians, const AcGeVector3d& axis, const AcGePoint3d& center);
+  static AcGeMatrix3d scaling(double factor, const AcGePoint3d& center);
+  // The identity for a transform that has none.
+  AcGeMatrix3d inverse() const;
+  // A rotation, reflection or both times one scale factor, with a translation.
+  bool isUniScaledOrtho() const;
   double entry[4][4];
 };
 

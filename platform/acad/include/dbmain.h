@@ -16,6 +16,7 @@
 class AcDbDatabase;
 class AcDbDatabaseReactor;
 class AcDbExtents;
+class AcGeMatrix3d;
 
 
 // Base of everything stored in a database. An object is reached only by
@@ -103,6 +104,10 @@ class AcDbEntity : public AcDbObject {
   virtual void list() const;
   // The entity's extents in world coordinates; eInvalidExtents when it has none.
   virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
+  // Moves, rotates or scales the entity; the entity must be open for write.
+  // eNotApplicable for entities that cannot be transformed, eCannotScaleNonUniformly
+  // for a non-uniform scale the entity cannot take.
+  virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
 
   // Platform-internal (files, block records): set without checks or
   // announcements; a name with a null id is resolved when the entity joins a database.

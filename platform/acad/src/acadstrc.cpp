@@ -57,6 +57,7 @@ const ACHAR* acadErrorStatusText(Acad::ErrorStatus status) {
     CB_STATUS(eLockViolation)
     CB_STATUS(eEndOfFile)
     CB_STATUS(eInvalidExtents)
+    CB_STATUS(eCannotScaleNonUniformly)
 #undef CB_STATUS
   }
   return L"Unknown";

@@ -41,6 +41,8 @@ Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const {
   return Acad::eInvalidExtents;
 }
 
+Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) { return Acad::eNotApplicable; }
+
 Acad::ErrorStatus AcDbLine::getGeomExtents(AcDbExtents& extents) const {
   extents = AcDbExtents();
   extents.addPoint(mStart);

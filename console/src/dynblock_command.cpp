@@ -1,0 +1,7 @@
+#include "dynblock_command.h"
+
+namespace cadconsole {
+
+void cmdDynBlock() {}
+
+}  // namespace cadconsole

@@ -1,0 +1,7 @@
+#include "ucs_command.h"
+
+namespace cadconsole {
+
+void cmdUcs() {}
+
+}  // namespace cadconsole
