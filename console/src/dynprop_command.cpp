@@ -96,15 +96,16 @@ void listProperties(const AcDbDynBlockReferencePropertyArray& props) {
   }
 }
 
-// The typed text as a value of the property's type; nullopt when it is not one.
-std::optional<AcDbEvalVariant> parseValue(const Prop& p, const std::wstring& typed) {
-  short type = p.propertyType();
+}  // namespace
+
+std::optional<AcDbEvalVariant> propertyValueIn(short type, AcDbDynBlockReferenceProperty::UnitsType units,
+                                               const std::wstring& typed) {
   switch (acutRbValueKind(type)) {
     case AcRbValueKind::kString: return AcDbEvalVariant(typed.c_str());
     case AcRbValueKind::kReal: {
       ads_real value = 0;
-      int rc = p.unitsType() == Prop::kAngular ? acdbAngToF(typed.c_str(), -1, &value)
-                                               : acdbDisToF(typed.c_str(), -1, &value);
+      int rc = units == Prop::kAngular ? acdbAngToF(typed.c_str(), -1, &value)
+                                       : acdbDisToF(typed.c_str(), -1, &value);
       if (rc != RTNORM) return std::nullopt;
       resbuf rb{};
       rb.restype = type;
@@ -145,8 +146,6 @@ std::optional<AcDbEvalVariant> parseValue(const Prop& p, const std::wstring& typ
   }
 }
 
-}  // namespace
-
 void cmdDynProp() {
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   if (!db) {
@@ -183,7 +182,7 @@ void cmdDynProp() {
     sim::acad::failCommand(L"\nProperty " + shownName + L" is read-only.");
     return;
   }
-  auto value = parseValue(*found, text);
+  auto value = propertyValueIn(found->propertyType(), found->unitsType(), text);
   if (!value) {
     sim::acad::failCommand(L"\nInvalid value for " + shownName + L".");
     return;

@@ -14,9 +14,6 @@
 
 namespace cadconsole {
 
-namespace {
-
-// The block of that name in the drawing, or null. Model and paper space are no blocks to insert.
 AcDbObjectId blockNamed(AcDbDatabase* db, const std::wstring& name) {
   AcDbBlockTable* table = nullptr;
   if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
@@ -31,8 +28,6 @@ AcDbObjectId blockNamed(AcDbDatabase* db, const std::wstring& name) {
   }
   return id;
 }
-
-}  // namespace
 
 void cmdInsert() {
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();

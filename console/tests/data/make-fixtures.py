@@ -10,7 +10,11 @@ dynblocks.dxf is not made here either: a one-off C++ program linked against
 our libraries defined the dynamic block Door (Distance1, Angle1, Flip state1,
 Visibility1 and the read-only Origin) with sim::acad::defineDynamicBlock, put a
 reference of the ordinary block Plain and then one of Door in model space, and
-wrote the drawing with dxf::writeDrawing."""
+wrote the drawing with dxf::writeDrawing. cadconsole's -DYNBLOCK now defines
+such properties from a script (sessions/dynblock.scr does it on blocks.dxf),
+but the file is kept as that program wrote it: the dynprop sessions name its
+references by the handles it gave them, which a drawing redrawn here would not
+have, and cadconsole cannot draw blocks itself."""
 import pathlib
 
 import ezdxf
