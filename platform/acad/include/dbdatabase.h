@@ -13,6 +13,7 @@ class AcDbObject;
 class AcDbBlockTable;
 class AcDbLayerTable;
 class AcDbRegAppTable;
+class AcDbTextStyleTable;
 class AcDbDictionary;
 class AcDbDatabaseReactor;
 
@@ -21,7 +22,8 @@ class AcDbDatabase : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDatabase);
   // buildDefaultDrawing makes the standard tables, model and paper space,
-  // layer "0", application "ACAD" and the named objects dictionary.
+  // layer "0", application "ACAD", text style "Standard" (current) and the
+  // named objects dictionary.
   explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
   ~AcDbDatabase() override;
   AcDbDatabase(const AcDbDatabase&) = delete;
@@ -30,11 +32,13 @@ class AcDbDatabase : public AcRxObject {
   Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode);
   Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode);
   Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& table, AcDb::OpenMode mode);
+  Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode);
   Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode);
 
   AcDbObjectId blockTableId() const;
   AcDbObjectId layerTableId() const;
   AcDbObjectId regAppTableId() const;
+  AcDbObjectId textStyleTableId() const;
   AcDbObjectId namedObjectsDictionaryId() const;
   AcDbObjectId modelSpaceId() const;
   AcDbObjectId paperSpaceId() const;
@@ -46,6 +50,13 @@ class AcDbDatabase : public AcRxObject {
   // The current table style (CTABLESTYLE), an entry of ACAD_TABLESTYLE; null when the drawing has none.
   AcDbObjectId tablestyle() const;
   Acad::ErrorStatus setTablestyle(AcDbObjectId tableStyleId);
+  // The current text style (TEXTSTYLE), a record of the text style table; a
+  // shape file cannot be current.
+  AcDbObjectId textstyle() const;
+  Acad::ErrorStatus setTextstyle(AcDbObjectId textStyleId);
+  // The default height of new text (TEXTSIZE); refused unless positive.
+  double textsize() const;
+  Acad::ErrorStatus setTextsize(double height);
 
   // The id for a handle; with createIfNotFound an id is reserved for an
   // object that is read later (forward references in files).

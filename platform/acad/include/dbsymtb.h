@@ -116,6 +116,13 @@ class AcDbRegAppTable : public AcDbSymbolTable {
   bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
 };
 
+class AcDbTextStyleTable : public AcDbSymbolTable {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbTextStyleTable);
+ protected:
+  bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
+};
+
 class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord);
@@ -202,4 +209,49 @@ class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
   ACRX_DECLARE_MEMBERS(AcDbRegAppTableRecord);
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+};
+
+// A text style: font files, fixed height, width factor, obliquing angle.
+// Flags as files keep them: flags() (group 70: 1 a shape file, 4 vertical)
+// and flagBits() (group 71: 2 backward, 4 upside down). A loaded shape file
+// stands in the table as an unnamed record with the shape-file flag.
+class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbTextStyleTableRecord);
+
+  // The height every text of the style has; 0 when each text gives its own.
+  double textSize() const { return mTextSize; }
+  // Refuses a negative height.
+  Acad::ErrorStatus setTextSize(double height);
+  // The width factor; refused unless positive.
+  double xScale() const { return mXScale; }
+  Acad::ErrorStatus setXScale(double factor);
+  // In radians, within 85 degrees either way of upright.
+  double obliquingAngle() const;
+  Acad::ErrorStatus setObliquingAngle(double angle);
+  // The height last used with the style; refused unless positive.
+  double priorSize() const { return mPriorSize; }
+  Acad::ErrorStatus setPriorSize(double height);
+  Acad::ErrorStatus fileName(AcString& name) const;
+  Acad::ErrorStatus setFileName(const ACHAR* name);
+  Acad::ErrorStatus bigFontFileName(AcString& name) const;
+  Acad::ErrorStatus setBigFontFileName(const ACHAR* name);
+  bool isShapeFile() const { return (mFlags & 1) != 0; }
+  void setIsShapeFile(bool shapeFile);
+  bool isVertical() const { return (mFlags & 4) != 0; }
+  void setIsVertical(bool vertical);
+  Adesk::UInt8 flagBits() const { return mFlagBits; }
+  void setFlagBits(Adesk::UInt8 bits);
+
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  double mTextSize = 0;
+  double mXScale = 1;
+  double mObliqueDegrees = 0;  // as files keep it, so that a file's value reads back unchanged
+  double mPriorSize = 0.2;
+  AcString mFileName = L"txt";
+  AcString mBigFontFileName;
+  Adesk::UInt8 mFlagBits = 0;
 };

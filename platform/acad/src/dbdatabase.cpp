@@ -1,8 +1,10 @@
 // The database: objects by handle, the standard tables, header variables.
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <deque>
 
+#include "acutads.h"
 #include "dbdict.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
@@ -16,6 +18,10 @@ std::deque<AcDbStub>& stubArena() {
   static std::deque<AcDbStub> arena;
   return arena;
 }
+
+// TEXTSIZE of a new drawing, and of a file that does not say.
+constexpr double kDefaultTextSize = 0.2;
+constexpr const wchar_t* kTextSizeVar = L"$TEXTSIZE";
 
 bool sameNoCase(const std::wstring& a, const std::wstring& b) { return AcString(a).compareNoCase(b.c_str()) == 0; }
 
@@ -131,6 +137,9 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool /*noDocument*/) : mImp
   d.paperSpace = addRecord(d.blockTable, new AcDbBlockTableRecord, ACDB_PAPER_SPACE);
   d.clayer = addRecord(d.layerTable, new AcDbLayerTableRecord, L"0");
   addRecord(d.regAppTable, new AcDbRegAppTableRecord, L"ACAD");
+  // Made last, so that what was there before keeps its handles.
+  d.textStyleTable = addClosed(this, new AcDbTextStyleTable, AcDbObjectId());
+  d.textStyle = addRecord(d.textStyleTable, new AcDbTextStyleTableRecord, L"Standard");
   d.currentSpace = d.modelSpace;
   d.modifiedSinceSave = false;
 }
@@ -153,6 +162,9 @@ Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& table, AcDb::Open
 Acad::ErrorStatus AcDbDatabase::getRegAppTable(AcDbRegAppTable*& table, AcDb::OpenMode mode) {
   return openTable(table, mImpl->regAppTable, mode);
 }
+Acad::ErrorStatus AcDbDatabase::getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode) {
+  return openTable(table, mImpl->textStyleTable, mode);
+}
 Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode) {
   return openTable(dict, mImpl->namedObjects, mode);
 }
@@ -160,6 +172,7 @@ Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dict,
 AcDbObjectId AcDbDatabase::blockTableId() const { return mImpl->blockTable; }
 AcDbObjectId AcDbDatabase::layerTableId() const { return mImpl->layerTable; }
 AcDbObjectId AcDbDatabase::regAppTableId() const { return mImpl->regAppTable; }
+AcDbObjectId AcDbDatabase::textStyleTableId() const { return mImpl->textStyleTable; }
 AcDbObjectId AcDbDatabase::namedObjectsDictionaryId() const { return mImpl->namedObjects; }
 AcDbObjectId AcDbDatabase::modelSpaceId() const { return mImpl->modelSpace; }
 AcDbObjectId AcDbDatabase::paperSpaceId() const { return mImpl->paperSpace; }
@@ -176,6 +189,38 @@ Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId id) {
   if (!AcDbLayerTableRecord::cast(mImpl->peek(id))) return Acad::eWrongObjectType;
   if (id.isErased()) return Acad::eWasErased;
   mImpl->clayer = id;
+  return Acad::eOk;
+}
+
+AcDbObjectId AcDbDatabase::textstyle() const { return mImpl->textStyle; }
+
+Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId id) {
+  auto* style = AcDbTextStyleTableRecord::cast(mImpl->peek(id));
+  if (!style) return Acad::eWrongObjectType;
+  if (id.isErased()) return Acad::eWasErased;
+  if (style->isShapeFile()) return Acad::eInvalidInput;
+  mImpl->textStyle = id;
+  return Acad::eOk;
+}
+
+// The header variable is the one place the size is kept: files carry it, the
+// system variable reads it through here.
+double AcDbDatabase::textsize() const {
+  const resbuf* rb = mImpl->headerVar(kTextSizeVar);
+  if (!rb) return kDefaultTextSize;
+  switch (acutRbValueKind(rb->restype)) {
+    case AcRbValueKind::kReal: return rb->resval.rreal > 0 ? rb->resval.rreal : kDefaultTextSize;
+    case AcRbValueKind::kShort: return rb->resval.rint > 0 ? rb->resval.rint : kDefaultTextSize;
+    case AcRbValueKind::kLong: return rb->resval.rlong > 0 ? rb->resval.rlong : kDefaultTextSize;
+    default: return kDefaultTextSize;
+  }
+}
+
+Acad::ErrorStatus AcDbDatabase::setTextsize(double height) {
+  if (!std::isfinite(height) || height <= 0) return Acad::eInvalidInput;
+  resbuf* item = acutNewRb(40);
+  item->resval.rreal = height;
+  mImpl->setHeaderVar(kTextSizeVar, item);
   return Acad::eOk;
 }
 

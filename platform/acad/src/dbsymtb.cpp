@@ -1,7 +1,9 @@
-// Symbol tables and their records; block table records with their entities.
+// Symbol tables and their records; block table records with their entities; text styles.
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
+#include <numbers>
 #include <string>
 
 #include "acutads.h"
@@ -14,9 +16,11 @@ ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 ACRX_CONS_DEFINE_MEMBERS(AcDbBlockTable, AcDbSymbolTable)
 ACRX_CONS_DEFINE_MEMBERS(AcDbLayerTable, AcDbSymbolTable)
 ACRX_CONS_DEFINE_MEMBERS(AcDbRegAppTable, AcDbSymbolTable)
+ACRX_CONS_DEFINE_MEMBERS(AcDbTextStyleTable, AcDbSymbolTable)
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, L"BLOCK_RECORD")
 ACRX_DXF_DEFINE_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord, L"LAYER")
 ACRX_DXF_DEFINE_MEMBERS(AcDbRegAppTableRecord, AcDbSymbolTableRecord, L"APPID")
+ACRX_DXF_DEFINE_MEMBERS(AcDbTextStyleTableRecord, AcDbSymbolTableRecord, L"STYLE")
 
 namespace {
 AcDbObject* peekIn(const AcDbObject* from, AcDbObjectId id) {
@@ -113,6 +117,9 @@ Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterato
 bool AcDbBlockTable::acceptsRecord(const AcDbSymbolTableRecord* r) const { return AcDbBlockTableRecord::cast(r); }
 bool AcDbLayerTable::acceptsRecord(const AcDbSymbolTableRecord* r) const { return AcDbLayerTableRecord::cast(r); }
 bool AcDbRegAppTable::acceptsRecord(const AcDbSymbolTableRecord* r) const { return AcDbRegAppTableRecord::cast(r); }
+bool AcDbTextStyleTable::acceptsRecord(const AcDbSymbolTableRecord* r) const {
+  return AcDbTextStyleTableRecord::cast(r);
+}
 
 void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) {
   mPos = atBeginning ? 0 : static_cast<int>(mIds.size()) - 1;
@@ -291,4 +298,69 @@ int acdbRegApp(const ACHAR* appName) {
   }
   table->close();
   return result;
+}
+
+// ---- text styles -----------------------------------------------------------------
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kMaxObliqueDegrees = 85;
+
+Acad::ErrorStatus setLength(AcDbObject* rec, double& slot, double value, bool zeroAllowed) {
+  if (!std::isfinite(value) || value < 0 || (value == 0 && !zeroAllowed)) return Acad::eInvalidInput;
+  if (Acad::ErrorStatus es = rec->assertWriteEnabled(); es != Acad::eOk) return es;
+  slot = value;
+  return Acad::eOk;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbTextStyleTableRecord::setTextSize(double height) { return setLength(this, mTextSize, height, true); }
+Acad::ErrorStatus AcDbTextStyleTableRecord::setXScale(double factor) { return setLength(this, mXScale, factor, false); }
+Acad::ErrorStatus AcDbTextStyleTableRecord::setPriorSize(double height) {
+  return setLength(this, mPriorSize, height, false);
+}
+
+double AcDbTextStyleTableRecord::obliquingAngle() const { return mObliqueDegrees * kPi / 180; }
+
+Acad::ErrorStatus AcDbTextStyleTableRecord::setObliquingAngle(double angle) {
+  // Kept in degrees to the twelfth decimal, so that 15 degrees given in radians is written as 15.
+  const double degrees = std::round(angle * 180 / kPi * 1e12) / 1e12;
+  if (!std::isfinite(degrees) || std::fabs(degrees) > kMaxObliqueDegrees) return Acad::eInvalidInput;
+  if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+  mObliqueDegrees = degrees;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(AcString& name) const {
+  name = mFileName;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* name) {
+  if (!name) return Acad::eInvalidInput;
+  if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+  mFileName = name;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(AcString& name) const {
+  name = mBigFontFileName;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::setBigFontFileName(const ACHAR* name) {
+  if (!name) return Acad::eInvalidInput;
+  if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+  mBigFontFileName = name;
+  return Acad::eOk;
+}
+
+void AcDbTextStyleTableRecord::setIsShapeFile(bool shapeFile) {
+  if (assertWriteEnabled() != Acad::eOk) return;
+  mFlags = static_cast<Adesk::Int16>(shapeFile ? (mFlags | 1) : (mFlags & ~1));
+}
+void AcDbTextStyleTableRecord::setIsVertical(bool vertical) {
+  if (assertWriteEnabled() != Acad::eOk) return;
+  mFlags = static_cast<Adesk::Int16>(vertical ? (mFlags | 4) : (mFlags & ~4));
+}
+void AcDbTextStyleTableRecord::setFlagBits(Adesk::UInt8 bits) {
+  if (assertWriteEnabled() != Acad::eOk) return;
+  mFlagBits = bits;
 }

@@ -27,7 +27,7 @@ namespace {
 
 using Value = std::variant<short, double, std::wstring>;  // RTSHORT, RTREAL, RTSTR
 
-enum class Source { kSession, kDrawing, kClayer, kDwgName, kDwgPrefix, kFixed, kProgram };
+enum class Source { kSession, kDrawing, kClayer, kTextStyle, kTextSize, kDwgName, kDwgPrefix, kFixed, kProgram };
 
 struct Definition {
   const wchar_t* name;
@@ -49,7 +49,8 @@ const std::vector<Definition>& definitions() {
       {L"LUPREC", RTSHORT, Source::kDrawing, 0, 8, false, short(4)},
       {L"AUNITS", RTSHORT, Source::kDrawing, 0, 4, false, short(0)},
       {L"AUPREC", RTSHORT, Source::kDrawing, 0, 8, false, short(0)},
-      {L"TEXTSIZE", RTREAL, Source::kDrawing, 0, kHuge, true, 0.2},
+      {L"TEXTSIZE", RTREAL, Source::kTextSize, 0, kHuge, true, 0.2},
+      {L"TEXTSTYLE", RTSTR, Source::kTextStyle, 0, 0, false, std::wstring(L"Standard")},
       {L"CLAYER", RTSTR, Source::kClayer, 0, 0, false, std::wstring(L"0")},
       {L"DWGNAME", RTSTR, Source::kDwgName, 0, 0, false, std::wstring()},
       {L"DWGPREFIX", RTSTR, Source::kDwgPrefix, 0, 0, false, std::wstring()},
@@ -64,7 +65,10 @@ bool readOnly(const Definition& d) {
   return d.source == Source::kDwgName || d.source == Source::kDwgPrefix || d.source == Source::kFixed ||
          d.source == Source::kProgram;
 }
-bool inDrawing(const Definition& d) { return d.source == Source::kDrawing || d.source == Source::kClayer; }
+bool inDrawing(const Definition& d) {
+  return d.source == Source::kDrawing || d.source == Source::kClayer || d.source == Source::kTextStyle ||
+         d.source == Source::kTextSize;
+}
 
 struct SessionState {
   std::map<std::wstring, Value> values;  // by upper-case name; absent means the initial value
@@ -137,6 +141,15 @@ Value readValue(const Definition& d) {
       AcDbDatabase* db = workingDb();
       AcDbLayerTableRecord* layer = db ? peekLayer(db, db->clayer()) : nullptr;
       return layer ? Value(layer->name().str()) : d.initial;
+    }
+    case Source::kTextStyle: {
+      AcDbDatabase* db = workingDb();
+      auto* style = db ? AcDbTextStyleTableRecord::cast(db->impl().peek(db->textstyle())) : nullptr;
+      return style ? Value(style->name().str()) : d.initial;
+    }
+    case Source::kTextSize: {
+      AcDbDatabase* db = workingDb();
+      return db ? Value(db->textsize()) : d.initial;
     }
     case Source::kDwgName: {
       const std::wstring file = currentFileName();
@@ -218,6 +231,22 @@ std::optional<std::wstring> assign(const Definition& d, const Value& value) {
       AcDbLayerTableRecord* layer = peekLayer(db, id);
       if (layer && layer->isFrozen()) return std::wstring(L"Cannot make a frozen layer current.");
       if (db->setClayer(id) != Acad::eOk) return L"Cannot find layer \"" + name + L"\".";
+      db->impl().modifiedSinceSave = true;
+      return std::nullopt;
+    }
+    case Source::kTextStyle: {
+      if (!db) return std::wstring(L"No drawing is open.");
+      const std::wstring& name = std::get<std::wstring>(value);
+      auto* table = AcDbTextStyleTable::cast(db->impl().peek(db->textStyleTableId()));
+      AcDbObjectId id;
+      if (!table || table->getAt(name.c_str(), id) != Acad::eOk || db->setTextstyle(id) != Acad::eOk)
+        return L"Cannot find text style \"" + name + L"\".";
+      db->impl().modifiedSinceSave = true;
+      return std::nullopt;
+    }
+    case Source::kTextSize: {
+      if (!db) return std::wstring(L"No drawing is open.");
+      if (db->setTextsize(std::get<double>(value)) != Acad::eOk) return rangeMessage(d);
       db->impl().modifiedSinceSave = true;
       return std::nullopt;
     }

@@ -14,7 +14,7 @@
 
 namespace dxf {
 
-// A table kept as read (VPORT, LTYPE, STYLE, VIEW, UCS, DIMSTYLE, others):
+// A table kept as read (VPORT, LTYPE, VIEW, UCS, DIMSTYLE, others):
 // its TABLE record and its entries are raw objects of the database.
 struct RawTable {
   std::string name;

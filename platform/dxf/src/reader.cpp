@@ -218,13 +218,14 @@ void Reader::readTables(size_t first, size_t last, int endLine) {
     if (name.empty()) throw FormatError(head.line, "table without a name (2)");
     for (const TableRead& t : mTables)
       if (t.name == name) throw FormatError(head.line, "second " + name + " table");
-    const bool typed = name == "LAYER" || name == "APPID" || name == "BLOCK_RECORD";
+    const bool typed = name == "LAYER" || name == "APPID" || name == "STYLE" || name == "BLOCK_RECORD";
     TableRead table{name, 0, {}};
     if (typed) {
       if (head.first != head.last && head.first->code == 2) ++head.first;  // the name is the TABLE record's, not the table's
       std::unique_ptr<AcDbObject> obj;
       if (name == "LAYER") obj = std::make_unique<AcDbLayerTable>();
       else if (name == "APPID") obj = std::make_unique<AcDbRegAppTable>();
+      else if (name == "STYLE") obj = std::make_unique<AcDbTextStyleTable>();
       else obj = std::make_unique<AcDbBlockTable>();
       table.table = load(head, false, std::move(obj));
     } else {
@@ -410,6 +411,7 @@ void Reader::buildTables() {
     AcDbObjectId tableId = idOf(t.table);
     if (t.name == "LAYER") d.layerTable = tableId;
     else if (t.name == "APPID") d.regAppTable = tableId;
+    else if (t.name == "STYLE") d.textStyleTable = tableId;
     else if (t.name == "BLOCK_RECORD") d.blockTable = tableId;
     auto* typed = AcDbSymbolTable::cast(d.peek(tableId));
     if (!typed) {
@@ -421,9 +423,13 @@ void Reader::buildTables() {
     std::unordered_set<std::wstring> names;
     for (size_t r : t.records) {
       auto* rec = AcDbSymbolTableRecord::cast(mLoaded[r].obj);
-      if (rec->name().isEmpty()) throw FormatError(mLoaded[r].tags.line, t.name + " record without a name (2)");
-      if (!names.insert(upper(rec->name().str())).second)
-        throw FormatError(mLoaded[r].tags.line, "second " + t.name + " record named " + inQuotes(rec->name().str()));
+      // Shape files loaded for linetypes stand in the STYLE table without names.
+      auto* style = AcDbTextStyleTableRecord::cast(rec);
+      if (!(style && style->isShapeFile() && rec->name().isEmpty())) {
+        if (rec->name().isEmpty()) throw FormatError(mLoaded[r].tags.line, t.name + " record without a name (2)");
+        if (!names.insert(upper(rec->name().str())).second)
+          throw FormatError(mLoaded[r].tags.line, "second " + t.name + " record named " + inQuotes(rec->name().str()));
+      }
       rec->setOwnerId(tableId);
       typed->appendRecordId(idOf(r));
     }
@@ -532,6 +538,11 @@ void Reader::finish() {
     AcDbObjectId id;
     auto* layers = AcDbLayerTable::cast(d.peek(d.layerTable));
     if (layers->getAt(rb->resval.rstring, id) == Acad::eOk) d.clayer = id;
+  }
+  if (const resbuf* rb = d.headerVar(L"$TEXTSTYLE"); rb && rb->restype == 7 && rb->resval.rstring) {
+    AcDbObjectId id;
+    auto* styles = AcDbTextStyleTable::cast(d.peek(d.textStyleTable));
+    if (styles->getAt(rb->resval.rstring, id) == Acad::eOk) mDb->setTextstyle(id);
   }
   d.currentSpace = d.modelSpace;
   // The variable follows the database's seed, which may be above the file's.

@@ -118,10 +118,6 @@ void addStandardTable(AcDbDatabase& db, FileData& data, const std::string& name)
       types.push_back(t);
     }
     addRawTable(db, data, "LTYPE", types, "LTYPE");
-  } else if (name == "STYLE") {
-    Tags standard = record("AcDbTextStyleTableRecord");
-    standard(2, "Standard")(70, 0)(40, 0.0)(41, 1.0)(50, 0.0)(71, 0)(42, 2.5)(3, "txt")(4, "");
-    addRawTable(db, data, "STYLE", {standard}, "STYLE");
   } else if (name == "VIEW" || name == "UCS") {
     addRawTable(db, data, name.c_str(), {}, name.c_str());
   } else if (name == "DIMSTYLE") {
@@ -181,6 +177,10 @@ void ensureTables(AcDbDatabase& db) {
   record<AcDbRegAppTableRecord>(db, d.regAppTable, L"ACAD");
   if (!AcDbBlockTableRecord::cast(d.peek(d.currentSpace)) || d.currentSpace.isErased()) d.currentSpace = d.modelSpace;
   if (!AcDbLayerTableRecord::cast(d.peek(d.clayer)) || d.clayer.isErased()) d.clayer = layer0;
+  // After the others, so that a drawing that had them keeps their handles.
+  table<AcDbTextStyleTable>(db, d.textStyleTable);
+  AcDbObjectId standard = record<AcDbTextStyleTableRecord>(db, d.textStyleTable, L"Standard");
+  if (db.setTextstyle(d.textStyle) != Acad::eOk) d.textStyle = standard;
 }
 
 void ensureNamedObjects(AcDbDatabase& db) {
@@ -195,7 +195,7 @@ void ensureStandardContent(AcDbDatabase& db) {
   FileData& data = fileData(db);
   for (const char* name : kTableOrder) {
     std::string n = name;
-    if (n == "LAYER" || n == "APPID" || n == "BLOCK_RECORD") continue;
+    if (n == "LAYER" || n == "STYLE" || n == "APPID" || n == "BLOCK_RECORD") continue;
     bool present = false;
     for (const RawTable& t : data.rawTables) present = present || (t.name == n && usable(d, t.table));
     if (!present) addStandardTable(db, data, n);

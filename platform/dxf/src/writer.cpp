@@ -82,6 +82,17 @@ void Writer::header() {
     mOut.write(8, encodeText(layer ? layer->name().str() : L"0"));
   };
   if (!d.headerVar(L"$CLAYER")) writeClayer();
+  // So is the current text style; the text size is the variable's own, written when a drawing never had it.
+  auto writeTextStyle = [&] {
+    auto* style = AcDbTextStyleTableRecord::cast(live(d.textStyle));
+    mOut.write(9, "$TEXTSTYLE");
+    mOut.write(7, encodeText(style ? style->name().str() : L"Standard"));
+  };
+  if (!d.headerVar(L"$TEXTSTYLE")) writeTextStyle();
+  if (!d.headerVar(L"$TEXTSIZE")) {
+    mOut.write(9, "$TEXTSIZE");
+    mFiler.writeDouble(40, mDb.textsize());
+  }
   for (const AcDbHeaderVar& var : d.header) {
     if (sameNoCase(var.name, L"$ACADVER")) continue;
     if (sameNoCase(var.name, L"$HANDSEED")) {
@@ -90,6 +101,10 @@ void Writer::header() {
     }
     if (sameNoCase(var.name, L"$CLAYER")) {
       writeClayer();
+      continue;
+    }
+    if (sameNoCase(var.name, L"$TEXTSTYLE")) {
+      writeTextStyle();
       continue;
     }
     mOut.write(9, encodeText(var.name));
@@ -161,6 +176,7 @@ void Writer::tables() {
   for (const char* name : kTableOrder) {
     const std::string n = name;
     if (n == "LAYER") typedTable(name, d.layerTable);
+    else if (n == "STYLE") typedTable(name, d.textStyleTable);
     else if (n == "APPID") typedTable(name, d.regAppTable);
     else if (n == "BLOCK_RECORD") typedTable(name, d.blockTable);
     else

@@ -145,7 +145,8 @@ TEST(UnknownData, ComesBackUnchangedAsTags) {
   dxf::ReadResult r = dxf::readDrawingText(original);
   ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
   AcDbDatabase& db = *r.database;
-  EXPECT_EQ(db.handseed(), AcDbHandle(0x40)) << "the file's seed, being above every handle";
+  EXPECT_EQ(db.handseed(), AcDbHandle(0x42))
+      << "the file's seed, being above every handle, then the STYLE table and style the file lacks";
   const std::string written = dxf::writeDrawingText(db);
   std::vector<dxf::RawTag> before = tagsOf(original), after = tagsOf(written);
 
@@ -186,7 +187,8 @@ TEST(UnknownData, ComesBackUnchangedAsTags) {
   std::vector<std::string> names;
   for (const dxf::RawTag& t : header)
     if (t.code == 9) names.push_back(t.value);
-  EXPECT_EQ(names, (std::vector<std::string>{"$ACADVER", "$DWGCODEPAGE", "$CLAYER", "$HANDSEED", "$INSBASE", "$LIMMAX"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"$ACADVER", "$DWGCODEPAGE", "$CLAYER", "$TEXTSTYLE", "$TEXTSIZE",
+                                             "$HANDSEED", "$INSBASE", "$LIMMAX"}));
   std::vector<dxf::RawTag> limits(header.end() - 3, header.end());
   EXPECT_EQ(limits, (std::vector<dxf::RawTag>{{9, "$LIMMAX", 0}, {10, "420.0", 0}, {20, "297.0", 0}}))
       << "a two-dimensional point stays so";
@@ -243,10 +245,12 @@ TEST(UnknownData, ReadsTheSameFromCrLfLines) {
 }
 
 TEST(Seed, IsAboveTheFilesSeedAndEveryHandle) {
+  // Highest handle in the file: 30; the STYLE table and its Standard style,
+  // which the file lacks, take the next two handles from the seed.
   struct Case {
     const char* seed;
     Adesk::UInt64 expected;
-  } cases[] = {{"40", 0x40}, {"9", 0x31}, {"ZZ", 0x31}};  // highest handle in the file: 30
+  } cases[] = {{"40", 0x42}, {"9", 0x33}, {"ZZ", 0x33}};
   for (const Case& c : cases) {
     std::string text = fixture("unknown.dxf");
     text.replace(text.find("$HANDSEED\n  5\n40\n"), 17, std::string("$HANDSEED\n  5\n") + c.seed + "\n");

@@ -41,6 +41,7 @@ struct AcDbDatabase::Impl {
   Adesk::UInt64 handseed = 1;
   AcDbObjectId blockTable, layerTable, regAppTable, namedObjects, modelSpace, paperSpace, currentSpace,
       clayer;
+  AcDbObjectId textStyleTable, textStyle;  // the table, and the current style in it
   std::wstring fileName;  // Windows form; empty for a drawing never saved
   bool modifiedSinceSave = false;  // set by every announced change, cleared by the host on save
   std::vector<AcDbHeaderVar> header;
