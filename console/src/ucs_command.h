@@ -1,6 +1,7 @@
 #pragma once
-// UCS: makes the world or a user coordinate system (an origin and a rotation
-// about the world Z axis) current in the working drawing.
+// UCS: makes the world or a user coordinate system (an origin in world
+// coordinates and a rotation about the world Z axis) current in the working
+// drawing.
 
 namespace cadconsole {
 

@@ -21,11 +21,13 @@ class AcGeMatrix3d {
   // Directions take the linear part only.
   AcGeVector3d operator*(const AcGeVector3d& v) const;
   static AcGeMatrix3d translation(const AcGeVector3d& offset);
+  // Counter-clockwise seen from the tip of the axis; the identity for a zero axis.
   static AcGeMatrix3d rotation(double radians, const AcGeVector3d& axis, const AcGePoint3d& center);
   static AcGeMatrix3d scaling(double factor, const AcGePoint3d& center);
-  // The identity for a transform that has none.
+  // The identity for a transform that has none (a singular linear part).
   AcGeMatrix3d inverse() const;
-  // A rotation, reflection or both times one scale factor, with a translation.
+  // A rotation, reflection or both times one scale factor, with a translation
+  // (to a relative tolerance of 1e-9).
   bool isUniScaledOrtho() const;
   double entry[4][4];
 };
@@ -60,12 +62,21 @@ class AcDbBlockReference : public AcDbEntity {
   // The block's entities placed by the reference (nested references by theirs);
   // eInvalidExtents for a block with nothing to measure.
   Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  // Moves the position, takes the rotation and the scale factor into the
+  // reference's own, turns the normal (a reflection negates the Y scale).
+  // eCannotScaleNonUniformly for a non-uniform or shearing transform.
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
   // Platform-internal (files): a block name a file gave that names no block
   // here, kept to be written back; and whether attributes follow the
   // reference in the file (66 1), kept with the drawing's file data.
   const AcString& pendingBlockName() const { return mBlockName; }
   bool attributesFollow = false;
+
+ protected:
+  // The reference's fields; a class that keeps its direction in a field of
+  // its own (a table) leaves the rotation out.
+  Acad::ErrorStatus dxfOutReferenceFields(AcDbDxfFiler* filer, bool withRotation) const;
 
  private:
   AcDbObjectId mBlock;

@@ -19,6 +19,9 @@ class AcDbLine : public AcDbEntity {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
   void list() const override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  // Any affine transform: both ends move; the normal turns and the thickness
+  // follows the normal's change of length.
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
  private:
   AcGePoint3d mStart, mEnd;

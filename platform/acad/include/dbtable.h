@@ -42,7 +42,8 @@ class AcDbTableStyle : public AcDbObject {
 };
 
 // A table: a block reference whose cells are laid out from its position to the
-// right (columns) and downward (rows), row 0 at the top. Rows and columns count from 0.
+// right (columns) and downward (rows), row 0 at the top. Rows and columns count
+// from 0. Its direction is the reference's rotation (in files, group 11).
 class AcDbTable : public AcDbBlockReference {
  public:
   ACRX_DECLARE_MEMBERS(AcDbTable);
@@ -102,6 +103,10 @@ class AcDbTable : public AcDbBlockReference {
   void list() const override;
   // The outline of the cells; eInvalidExtents for a table without rows or columns.
   Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  // Moves and turns the table as a block reference; a scale goes into its row
+  // heights and column widths, as the host's tables take it, not into the
+  // reference's scale factors. Text heights stay (they are the style's).
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
  private:
   struct Cell {

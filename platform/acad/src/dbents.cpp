@@ -2,6 +2,7 @@
 
 #include "acutads.h"
 #include "dbents.h"
+#include "geometry.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbLine, AcDbEntity, L"LINE")
 
@@ -47,5 +48,19 @@ Acad::ErrorStatus AcDbLine::getGeomExtents(AcDbExtents& extents) const {
   extents = AcDbExtents();
   extents.addPoint(mStart);
   extents.addPoint(mEnd);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform) {
+  if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+  mStart = xform * mStart;
+  mEnd = xform * mEnd;
+  const AcGeVector3d normal = xform * mNormal;
+  const double stretch = sim::acad::geom::length(normal);
+  if (stretch > 0 && !(normal == mNormal)) {
+    mNormal = sim::acad::geom::unit(normal);
+    // A rotation is no stretch, whatever its rounding.
+    if (std::fabs(stretch - 1) > 1e-12) mThickness *= stretch;
+  }
   return Acad::eOk;
 }

@@ -5,8 +5,11 @@
 
 #include "acutads.h"
 #include "dbdict.h"
+#include "geometry.h"
 #include "mtext.h"
 #include "sim/dbimpl.h"
+
+using namespace sim::acad::geom;
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbTableStyle, AcDbObject, L"TABLESTYLE")
 ACRX_DXF_DEFINE_MEMBERS(AcDbTable, AcDbBlockReference, L"ACAD_TABLE")
@@ -20,12 +23,6 @@ constexpr const wchar_t* kStyleDictionary = L"ACAD_TABLESTYLE";
 constexpr const wchar_t* kCurrentStyleVar = L"$CTABLESTYLE";
 
 int heightIndex(AcDb::RowType type) { return type == AcDb::kHeaderRow ? 1 : type == AcDb::kTitleRow ? 2 : 0; }
-
-double dot(const AcGeVector3d& a, const AcGeVector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-AcGeVector3d cross(const AcGeVector3d& a, const AcGeVector3d& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-AcGeVector3d times(const AcGeVector3d& v, double f) { return {v.x * f, v.y * f, v.z * f}; }
 
 AcDbDictionary* styleDictionary(const AcDbDatabase& db) {
   auto* root = AcDbDictionary::cast(db.impl().peek(db.namedObjectsDictionaryId()));
@@ -321,6 +318,19 @@ Acad::ErrorStatus AcDbTable::getGeomExtents(AcDbExtents& extents) const {
   for (const AcGePoint3d& corner :
        {AcGePoint3d(0, 0, 0), AcGePoint3d(width(), 0, 0), AcGePoint3d(0, -height(), 0), AcGePoint3d(width(), -height(), 0)})
     extents.addPoint(m * corner);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTable::transformBy(const AcGeMatrix3d& xform) {
+  const AcGeScale3d before = scaleFactors();
+  if (Acad::ErrorStatus es = AcDbBlockReference::transformBy(xform); es != Acad::eOk) return es;
+  const AcGeScale3d after = scaleFactors();
+  const double factor = after.sx / before.sx;
+  if (factor == 1) return Acad::eOk;
+  // The reference keeps its own factors (and a reflection's sign); the sizes take the scale.
+  setScaleFactors(AcGeScale3d(before.sx, after.sy / factor, before.sz));
+  for (double& w : mColumnWidths) w *= factor;
+  for (double& h : mRowHeights) h *= factor;
   return Acad::eOk;
 }
 

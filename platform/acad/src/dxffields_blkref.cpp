@@ -60,6 +60,10 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
 }
 
 Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const {
+  return dxfOutReferenceFields(filer, true);
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfOutReferenceFields(AcDbDxfFiler* filer, bool withRotation) const {
   AcDbEntity::dxfOutFields(filer);
   filer->writeString(100, L"AcDbBlockReference");
   if (attributesFollow) filer->writeInt16(66, 1);
@@ -71,7 +75,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const {
   if (mScale.sx != 1) filer->writeDouble(41, mScale.sx);
   if (mScale.sy != 1) filer->writeDouble(42, mScale.sy);
   if (mScale.sz != 1) filer->writeDouble(43, mScale.sz);
-  if (mRotation != 0) filer->writeDouble(50, mRotation * 180.0 / M_PI);
+  if (withRotation && mRotation != 0) filer->writeDouble(50, mRotation * 180.0 / M_PI);
   if (!(mNormal == AcGeVector3d::kZAxis)) filer->writeVector3d(210, mNormal);
   return filer->filerStatus();
 }

@@ -1,8 +1,9 @@
 // DXF fields of tables (ACAD_TABLE) and table styles (TABLESTYLE).
 //
-//   ACAD_TABLE   the block reference's groups, then
+//   ACAD_TABLE   the block reference's groups but its rotation (50), then
 //                100 AcDbTable
-//                342 table style   11 horizontal direction   90 value flags
+//                342 table style   11 horizontal direction (world; it
+//                carries the rotation, as other readers take it)   90 value flags
 //                 91 rows   92 columns   93-96 overrides (0)
 //                280 title suppressed   281 header suppressed
 //                141 a row's height, each followed by 301 its row's cell
@@ -21,9 +22,13 @@
 //                301 connection string, 302 name, 91 update option
 //
 // Readers take what they know and pass over the rest.
+#include <cmath>
 #include <string>
 
 #include "dbtable.h"
+#include "geometry.h"
+
+using namespace sim::acad::geom;
 
 namespace {
 
@@ -97,6 +102,18 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
     }
     switch (rb.restype) {
       case 342: mStyle = acdbDxfItemObjectId(rb); break;
+      case 11: {
+        // A direction along the table's own X axis is what older files of
+        // ours wrote beside a rotation in 50: that rotation stays.
+        const AcGeMatrix3d ocs = ocsToWorld(normal());
+        const AcGeVector3d d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+        const double x = dot(d, ocs * AcGeVector3d::kXAxis), y = dot(d, ocs * AcGeVector3d::kYAxis);
+        if (y != 0 || x < 0) {
+          double angle = std::atan2(y, x);
+          setRotation(angle < 0 ? angle + 2 * M_PI : angle);
+        }
+        break;
+      }
       case 280: mTitleSuppressed = rb.resval.rint != 0; break;
       case 281: mHeaderSuppressed = rb.resval.rint != 0; break;
       case 141:
@@ -117,10 +134,10 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
 }
 
 Acad::ErrorStatus AcDbTable::dxfOutFields(AcDbDxfFiler* filer) const {
-  AcDbBlockReference::dxfOutFields(filer);
+  dxfOutReferenceFields(filer, false);
   filer->writeString(100, L"AcDbTable");
   if (!mStyle.isNull() && !mStyle.isErased()) filer->writeObjectId(342, mStyle);
-  filer->writeVector3d(11, AcGeVector3d::kXAxis);
+  filer->writeVector3d(11, ocsToWorld(normal()) * AcGeVector3d(std::cos(rotation()), std::sin(rotation()), 0));
   filer->writeInt32(90, 0);
   filer->writeInt32(91, numRows());
   filer->writeInt32(92, numColumns());

@@ -1,6 +1,7 @@
 // System variables: the session's own and those kept in the working drawing's header.
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,9 @@
 #include "acdocman.h"
 #include "aced.h"
 #include "dbapserv.h"
+#include "dbblkref.h"
 #include "dbsymtb.h"
+#include "dbxutil.h"
 #include "hoststate.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
@@ -25,9 +28,13 @@
 namespace sim::acad {
 namespace {
 
-using Value = std::variant<short, double, std::wstring>;  // RTSHORT, RTREAL, RTSTR
+using Point = std::array<double, 3>;
+using Value = std::variant<short, double, std::wstring, Point>;  // RTSHORT, RTREAL, RTSTR, RT3DPOINT
 
-enum class Source { kSession, kDrawing, kClayer, kTextStyle, kTextSize, kDwgName, kDwgPrefix, kFixed, kProgram };
+// kUcs: a column of the current UCS (acdbUcsMatrix).
+enum class Source {
+  kSession, kDrawing, kClayer, kTextStyle, kTextSize, kDwgName, kDwgPrefix, kFixed, kProgram, kUcs
+};
 
 struct Definition {
   const wchar_t* name;
@@ -57,17 +64,21 @@ const std::vector<Definition>& definitions() {
       {L"ACADVER", RTSTR, Source::kFixed, 0, 0, false, std::wstring(L"25.0s (LMS Tech)")},
       {L"PROGRAM", RTSTR, Source::kProgram, 0, 0, false, std::wstring()},
       {L"PRODUCT", RTSTR, Source::kFixed, 0, 0, false, std::wstring(L"AutoCAD")},
+      // The current UCS: its origin and axes in world coordinates (the UCS command sets them).
+      {L"UCSORG", RT3DPOINT, Source::kUcs, 0, 0, false, Point{0, 0, 0}},
+      {L"UCSXDIR", RT3DPOINT, Source::kUcs, 0, 0, false, Point{1, 0, 0}},
+      {L"UCSYDIR", RT3DPOINT, Source::kUcs, 0, 0, false, Point{0, 1, 0}},
   };
   return table;
 }
 
 bool readOnly(const Definition& d) {
   return d.source == Source::kDwgName || d.source == Source::kDwgPrefix || d.source == Source::kFixed ||
-         d.source == Source::kProgram;
+         d.source == Source::kProgram || d.source == Source::kUcs;
 }
 bool inDrawing(const Definition& d) {
   return d.source == Source::kDrawing || d.source == Source::kClayer || d.source == Source::kTextStyle ||
-         d.source == Source::kTextSize;
+         d.source == Source::kTextSize || d.source == Source::kUcs;
 }
 
 struct SessionState {
@@ -169,6 +180,13 @@ Value readValue(const Definition& d) {
     }
     case Source::kProgram:
       return detail::programName();
+    case Source::kUcs: {
+      // The UCS's columns: X axis, Y axis, origin.
+      AcGeMatrix3d ucs;
+      if (!acdbUcsMatrix(ucs, workingDb())) return d.initial;
+      const int c = detail::sameName(d.name, L"UCSORG") ? 3 : detail::sameName(d.name, L"UCSXDIR") ? 0 : 1;
+      return Point{ucs.entry[0][c], ucs.entry[1][c], ucs.entry[2][c]};
+    }
     case Source::kFixed:
       return d.initial;
   }
@@ -327,6 +345,10 @@ std::optional<std::wstring> sysVarText(const std::wstring& name) {
   const Value v = readValue(*d);
   if (d->type == RTSHORT) return std::to_wstring(std::get<short>(v));
   if (d->type == RTREAL) return numberText(std::get<double>(v));
+  if (d->type == RT3DPOINT) {
+    const Point& p = std::get<Point>(v);
+    return numberText(p[0]) + L"," + numberText(p[1]) + L"," + numberText(p[2]);
+  }
   return std::get<std::wstring>(v);
 }
 
@@ -354,6 +376,9 @@ int acedGetVar(const ACHAR* name, resbuf* result) {
     result->resval.rint = std::get<short>(v);
   } else if (d->type == RTREAL) {
     result->resval.rreal = std::get<double>(v);
+  } else if (d->type == RT3DPOINT) {
+    const Point& p = std::get<Point>(v);
+    for (int i = 0; i < 3; ++i) result->resval.rpoint[i] = p[i];
   } else {
     // Freed by the caller as resbuf strings are: delete[].
     const std::wstring& text = std::get<std::wstring>(v);
