@@ -7,29 +7,33 @@
 // Asks for one entity with the prompt ("\nSelect object: " when null). The
 // answer is a pick as typed at any object prompt (sim/pick.h): a point in
 // world coordinates, a handle path, or "last". RTNORM with the top-level
-// entity and the picked point in the current UCS; RTERROR when the pick found
-// nothing or the answer was empty; RTCAN when cancelled.
+// entity and the picked point in the current UCS (for a handle path or
+// "last" the entity's centre); RTKWORD for a keyword of acedInitGet that is no pick; RTERROR when
+// the answer was empty or the pick found nothing ("*Invalid selection*" is
+// shown; the prompt is not asked again); RTCAN when cancelled.
 int acedEntSel(const ACHAR* prompt, ads_name entres, ads_point ptres);
 
 // Asks for a point typed in the current UCS ("x,y" or "x,y,z"); basePoint
 // (may be null) only anchors the rubber band. RTNORM with the point (UCS),
-// RTNONE for Enter, RTKWORD for a keyword of acedInitGet, RTCAN when
-// cancelled; other answers are refused and asked again.
+// RTNONE for Enter (refused under RSG_NONULL), RTKWORD for a keyword of
+// acedInitGet, RTCAN when cancelled; other answers are refused
+// ("Invalid point.") and asked again.
 int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
 
 // Drags a selection set: asks for a point as acedGetPoint does; while the
 // cursor moves, scnf is called with the cursor's point (UCS) and fills the
-// transform the set is drawn with, answering RTNORM (anything else ends the
-// drag with that result). Nothing is changed by the drag itself. RTNORM with
-// the point (UCS), RTNONE for Enter, RTCAN when cancelled, RTERROR for a set
-// that is not live.
+// transform the set is drawn with (given the identity), answering RTNORM
+// (anything else ends the drag with that result). Without a cursor it is
+// called once, with the point typed. Nothing is changed by the drag itself.
+// RTNORM with the point (UCS), RTNONE for Enter, RTKWORD for a keyword, RTCAN
+// when cancelled, RTERROR for a set that is not live or no drag function.
 int acedDragGen(const ads_name ss, const ACHAR* prompt, int cursor, int (*scnf)(ads_point pt, ads_matrix mt),
                 ads_point result);
 
 // Transforms every entity of the set (each opened for write and closed);
 // the transform must scale uniformly. RTERROR for a set that is not live, a
-// non-uniform transform, or when an entity refused (entities on locked
-// layers are passed over, as the host does).
+// non-uniform transform, or when an entity refused (the others are still
+// transformed; entities on locked layers are passed over, as the host does).
 int acedXformSS(const ads_name ss, ads_matrix genmat);
 
 // Redraws an entity, or the whole drawing for a null name: mode 1 redraw,

@@ -17,12 +17,17 @@
 // used by "X".
 //
 // Interactive modes ask at the command line for picks (sim/pick.h), one a
-// line: a null or empty mode until an empty line ("\nSelect objects: "); ":S"
-// a single selection attempt; ":$" takes the select and remove prompts from
-// pt1 (const ACHAR* const[2]); ":n" nested: each pick goes on inside block
-// references and keeps its container chain for acedSSNameX. Options combine
-// ("_:n:$:S"). RTNORM with a new set; RTERROR when nothing was selected;
-// RTCAN when cancelled.
+// line, and add the top-level entity of each: a null or empty mode until an
+// empty line ("\nSelect objects: "), a pick that finds nothing refused and
+// asked again; ":S" a single selection attempt, ended by a pick that finds
+// nothing; ":$" takes the select and remove prompts from pt1
+// (const ACHAR* const[2]; picks only add, so the remove prompt is not shown);
+// ":n" nested: each pick goes on inside block references and keeps its
+// container chain for acedSSNameX. Options combine in any order ("_:n:$:S").
+// Each pick shows "1 found", a repeated entity "1 found (1 duplicate)", with
+// ", N total" after the first. Interactive modes take no filter (RTERROR).
+// RTNORM with a new set; RTERROR when nothing was selected; RTCAN when
+// cancelled.
 int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);
 int acedSSLength(const ads_name ss, Adesk::Int32* len);
 // The entity at index i, from 0; RTERROR out of range.
@@ -36,7 +41,11 @@ int acedSSFree(const ads_name ss);
 // with acutRelRb: (RTLB, RTSHORT selection method, RTENAME the entity, RTSHORT
 // 0, RTLB RTSHORT 0 RT3DPOINT the picked point (world) RTLE, then for a nested
 // pick the RTENAME of each containing block reference from the innermost
-// outward, RTLE). RTERROR for a set that is not live or i out of range.
+// outward, RTLE). The method is 1 for a point, 0 for a handle path or "last",
+// whose point is the entity's centre; the entity of a nested pick is the one
+// picked inside the references. An entity that no prompt picked (mode X,
+// acedSSAdd) has method 0 and no point list. RTERROR for a set that is not
+// live or i out of range.
 int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i);
 
 // The entity of the working database with the handle's hex text; RTERROR for

@@ -79,6 +79,7 @@ void resetHost() {
   detail::resetEditor();
   detail::resetSysVars();
   detail::resetInput();
+  detail::resetEditorInput();
   detail::resetCommandLine();
   freeSelectionSets();
   setAssocManagerFailure(Acad::eOk);

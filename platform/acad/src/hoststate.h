@@ -29,6 +29,8 @@ void resetCommandLine();
 void resetInput();
 void resetSysVars();
 void resetDocuments();
+// editorinput.cpp: what drags and redraws were asked to show.
+void resetEditorInput();
 
 // hostapp.cpp
 const std::wstring& programName();

@@ -9,6 +9,7 @@
 
 #include "aced.h"
 #include "hoststate.h"
+#include "prompt.h"
 #include "sim/host.h"
 
 namespace sim::acad {
@@ -30,11 +31,9 @@ InputState& input() {
   return state;
 }
 
-struct InitGet {
-  int flags;
-  std::wstring keywords;
-};
-InitGet takeInitGet() {
+}  // namespace
+
+detail::InitGet detail::takeInitGet() {
   InputState& s = input();
   InitGet taken{s.flags, s.keywords};
   s.flags = 0;
@@ -42,29 +41,32 @@ InitGet takeInitGet() {
   return taken;
 }
 
-std::optional<std::wstring> ask(const ACHAR* prompt) {
+std::optional<std::wstring> detail::ask(const ACHAR* prompt) {
   const std::wstring text = prompt ? prompt : L"";
   commandLineWrite(text);
   std::optional<std::wstring> line;
   if (input().source) line = input().source->nextLine(text);
   if (!line) {
-    detail::markCommandCancelled();
+    markCommandCancelled();
     return std::nullopt;
   }
   commandLineEcho(*line);
   return line;
 }
 
-void refuse(const wchar_t* message) {
+void detail::refuse(const wchar_t* message) {
   commandLineWrite(std::wstring(L"\n") + message);
   if (input().source) input().source->answerRefused(message);
 }
 
-std::wstring trimmed(const std::wstring& s) {
+std::wstring detail::trimmed(const std::wstring& s) {
   const auto first = s.find_first_not_of(L" \t\r\n");
   if (first == std::wstring::npos) return std::wstring();
   return s.substr(first, s.find_last_not_of(L" \t\r\n") - first + 1);
 }
+
+namespace {
+using namespace detail;
 
 std::wstring upper(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
@@ -160,15 +162,34 @@ int askNumber(const ACHAR* prompt, T* result, const wchar_t* notNumber, Parse pa
       refuse(refusal);
       continue;
     }
-    if (auto keyword = matchKeyword(init.keywords, answer)) {
-      input().lastKeyword = *keyword;
-      return RTKWORD;
-    }
+    if (takeKeyword(init, answer)) return RTKWORD;
     refuse(notNumber);
   }
 }
 
 }  // namespace
+
+bool detail::takeKeyword(const InitGet& init, const std::wstring& answer) {
+  std::optional<std::wstring> keyword = matchKeyword(init.keywords, answer);
+  if (keyword) input().lastKeyword = *keyword;
+  return keyword.has_value();
+}
+
+std::optional<AcGePoint3d> detail::parsePoint(const std::wstring& text) {
+  double xyz[3] = {0, 0, 0};
+  size_t count = 0, start = 0;
+  for (;;) {
+    const size_t comma = text.find(L',', start);
+    const std::wstring part = trimmed(text.substr(start, comma == std::wstring::npos ? comma : comma - start));
+    const std::optional<double> value = part.empty() ? std::nullopt : parseReal(part);
+    if (!value || count == 3) return std::nullopt;
+    xyz[count++] = *value;
+    if (comma == std::wstring::npos) break;
+    start = comma + 1;
+  }
+  if (count < 2) return std::nullopt;
+  return AcGePoint3d(xyz[0], xyz[1], xyz[2]);
+}
 
 void setInputSource(InputSource* source) { input().source = source; }
 
@@ -177,6 +198,7 @@ void detail::resetInput() { input() = InputState(); }
 }  // namespace sim::acad
 
 using namespace sim::acad;
+using namespace sim::acad::detail;
 
 int acedInitGet(int flags, const ACHAR* keywords) {
   auto& s = input();

@@ -1,7 +1,10 @@
 // Selection sets and the "every entity" selection of the working drawing.
+#include <algorithm>
 #include <cwctype>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -10,8 +13,10 @@
 #include "dbdict.h"
 #include "dbmain.h"
 #include "dbsymtb.h"
+#include "prompt.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
+#include "sim/pick.h"
 
 namespace {
 
@@ -20,12 +25,23 @@ namespace {
 // A set's name: its number, and a mark no entity name carries (those hold 0).
 constexpr Adesk::Int64 kSetMark = 0x5353;  // "SS"
 
+// How a member was picked at a prompt, for acedSSNameX.
+struct Picked {
+  short method = 0;                      // 1 a point, 0 a handle path or "last"
+  std::vector<AcDbObjectId> containers;  // nested: the references around it, innermost first
+  AcDbObjectId entity;                   // nested: the entity inside them; else the member
+  AcGePoint3d point;                     // world
+};
+
 struct SelectionSet {
   std::vector<AcDbObjectId> entities;
   std::unordered_set<AcDbObjectId> members;  // keeps adding linear in the set's size
+  std::unordered_map<AcDbObjectId, Picked> picks;
 
-  void add(AcDbObjectId id) {
-    if (members.insert(id).second) entities.push_back(id);
+  bool add(AcDbObjectId id) {
+    if (!members.insert(id).second) return false;
+    entities.push_back(id);
+    return true;
   }
 };
 
@@ -196,16 +212,94 @@ std::wstring layoutName(AcDbDatabase* db, AcDbObjectId spaceId, const AcDbBlockT
   return spaceId == db->paperSpaceId() ? L"Layout1" : L"";
 }
 
+// ---- interactive selection --------------------------------------------------------
+
+struct Mode {
+  bool everything = false;  // X
+  bool nested = false;      // :n
+  bool single = false;      // :S
+  bool ownPrompts = false;  // :$
+};
+
+// "X", or options ":n", ":S", ":$" in any order; one leading "_" (the
+// global form) is passed over. nullopt for anything else.
+std::optional<Mode> parseMode(const ACHAR* text) {
+  Mode mode;
+  std::wstring m = text ? text : L"";
+  if (!m.empty() && m[0] == L'_') m.erase(0, 1);
+  if (m == L"X") {
+    mode.everything = true;
+    return mode;
+  }
+  if (m.empty()) return mode;
+  if (m[0] != L':') return std::nullopt;
+  for (size_t start = 1; start <= m.size();) {
+    const size_t colon = std::min(m.find(L':', start), m.size());
+    const std::wstring option = m.substr(start, colon - start);
+    if (option == L"n" || option == L"N") mode.nested = true;
+    else if (option == L"S" || option == L"s") mode.single = true;
+    else if (option == L"$") mode.ownPrompts = true;
+    else return std::nullopt;
+    start = colon + 1;
+  }
+  return mode;
+}
+
+// Picks one a line until an empty line (or a single one): each found entity
+// is reported as the host does; a repeated one is counted as a duplicate.
+int selectInteractively(AcDbDatabase* db, const Mode& mode, const void* pt1, ads_name ss) {
+  const ACHAR* prompt = L"\nSelect objects: ";
+  if (mode.ownPrompts && pt1) {
+    const ACHAR* const* prompts = static_cast<const ACHAR* const*>(pt1);
+    if (prompts[0]) prompt = prompts[0];
+  }
+  SelectionSet found;
+  for (;;) {
+    const std::optional<std::wstring> line = sim::acad::detail::ask(prompt);
+    if (!line) return RTCAN;
+    const std::wstring typed = sim::acad::detail::trimmed(*line);
+    if (typed.empty()) break;
+    const std::optional<sim::acad::Pick> pick = sim::acad::pickEntity(db, typed, mode.nested);
+    if (!pick) {
+      // A single attempt just ends; the repeating prompt refuses, so a script stops at the line.
+      if (mode.single) {
+        sim::acad::commandLineWrite(L"\n*Invalid selection*");
+        return RTERROR;
+      }
+      sim::acad::detail::refuse(L"*Invalid selection*");
+      continue;
+    }
+    const bool hadSome = !found.entities.empty();
+    const AcDbObjectId member = pick->path.front();
+    const bool added = found.add(member);
+    if (added) {
+      Picked& picked = found.picks[member];
+      picked.method = typed.find(L',') != std::wstring::npos ? 1 : 0;
+      picked.point = pick->point;
+      picked.entity = mode.nested ? pick->path.back() : member;
+      if (mode.nested)
+        for (size_t i = pick->path.size() - 1; i-- > 0;) picked.containers.push_back(pick->path[i]);
+    }
+    sim::acad::commandLineWrite(std::wstring(L"\n1 found") + (added ? L"" : L" (1 duplicate)") +
+                                (hadSome ? L", " + std::to_wstring(found.entities.size()) + L" total" : L""));
+    if (mode.single) break;
+  }
+  if (found.entities.empty()) return RTERROR;
+  newSet(ss) = std::move(found);
+  return RTNORM;
+}
+
 }  // namespace
 
 // The host reads the drawing itself: entities are looked at in place, so one
 // that a command holds open for write is still selected.
-int acedSSGet(const ACHAR* mode, const void* /*pt1*/, const void* /*pt2*/, const resbuf* filter, ads_name ss) {
-  if (!mode || !ss) return RTERROR;
-  const std::wstring m = mode[0] == L'_' ? mode + 1 : mode;
-  if (m != L"X") return RTERROR;
+int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const resbuf* filter, ads_name ss) {
+  if (!ss) return RTERROR;
+  const std::optional<Mode> m = parseMode(mode);
+  if (!m) return RTERROR;
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   if (!db) return RTERROR;
+  if (!m->everything) return filter ? RTERROR : selectInteractively(db, *m, pt1, ss);
   std::vector<Condition> conditions;
   if (!parseFilter(filter, conditions)) return RTERROR;
 
@@ -281,6 +375,45 @@ int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result) {
 int acedSSFree(const ads_name ss) {
   if (!findSet(ss)) return RTERROR;
   sets().live.erase(ss[0]);
+  return RTNORM;
+}
+
+int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i) {
+  SelectionSet* set = findSet(ss);
+  if (!rbpp || !set || i < 0 || static_cast<size_t>(i) >= set->entities.size()) return RTERROR;
+  const AcDbObjectId member = set->entities[static_cast<size_t>(i)];
+  const auto picked = set->picks.find(member);
+  resbuf* head = nullptr;
+  resbuf** tail = &head;
+  auto append = [&tail](int type) {
+    *tail = acutNewRb(type);
+    resbuf* rb = *tail;
+    tail = &rb->rbnext;
+    return rb;
+  };
+  auto appendName = [&append](AcDbObjectId id) {
+    ads_name name = {0, 0};
+    acdbGetAdsName(name, id);
+    resbuf* rb = append(RTENAME);
+    rb->resval.rlname[0] = name[0];
+    rb->resval.rlname[1] = name[1];
+  };
+  append(RTLB);
+  append(RTSHORT)->resval.rint = picked == set->picks.end() ? 0 : picked->second.method;
+  appendName(picked == set->picks.end() ? member : picked->second.entity);
+  append(RTSHORT)->resval.rint = 0;
+  if (picked != set->picks.end()) {
+    append(RTLB);
+    append(RTSHORT)->resval.rint = 0;
+    resbuf* point = append(RT3DPOINT);
+    point->resval.rpoint[0] = picked->second.point.x;
+    point->resval.rpoint[1] = picked->second.point.y;
+    point->resval.rpoint[2] = picked->second.point.z;
+    append(RTLE);
+    for (AcDbObjectId container : picked->second.containers) appendName(container);
+  }
+  append(RTLE);
+  *rbpp = head;
   return RTNORM;
 }
 

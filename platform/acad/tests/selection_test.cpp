@@ -150,7 +150,7 @@ TEST_F(Selection, NothingSelectedIsAnError) {
       {"no such layer", L"X", acutBuildList(8, L"Nope", 0)},
       {"conditions that exclude each other", L"X", acutBuildList(410, L"Model", 410, L"Layout1", 0)},
       {"a filter group not handled", L"X", acutBuildList(62, 1, 0)},
-      {"interactive selection", L"", nullptr},
+      {"a filter with a mode that asks", L":S", acutBuildList(RTDXF0, L"LINE", 0)},
       {"window", L"W", nullptr},
   };
   for (auto& c : cases) {

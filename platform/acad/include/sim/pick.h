@@ -21,13 +21,20 @@ struct Pick {
 
 // typed is one of:
 //   "x,y" or "x,y,z"  a point in world coordinates: the entity of the current
-//                      space whose extents hold it, the one drawn last winning;
-//                      nested, the pick goes on inside block references;
-//   "2B7/1C4/1D0"     a handle path, outer first: a top-level entity, then
-//                      entities of the block definitions the references show;
+//                      space whose extents hold it, seen from above (z does not
+//                      count), the one drawn last winning; nested, the pick goes
+//                      on inside the block reference found, each inner entity's
+//                      extents placed by the references around it, down to the
+//                      deepest entity holding the point (the reference itself
+//                      when none inside does);
+//   "2B7/1C4/1D0"     a handle path, outer first: an entity of the current
+//                      space, then each next handle an entity of the block
+//                      definition the reference before it shows. The path is
+//                      taken as given, nested or not;
 //   "last"            the entity of the current space created last.
-// Without nested only the top-level entity is taken. nullopt when the text
-// names no live entity that way.
+// Erased entities are never picked. Entities are looked at without opening
+// them, so a pick works while objects are open. nullopt when the text names
+// no live entity that way.
 std::optional<Pick> pickEntity(AcDbDatabase* db, const std::wstring& typed, bool nested);
 
 }  // namespace sim::acad
