@@ -6,6 +6,7 @@
 #include <dxf/rawobjects.h>
 #include <sim/dbimpl.h>
 #include <sim/host.h>
+#include <sim/pick.h>
 #include <sim/win32.h>
 
 #include <cwctype>
@@ -275,22 +276,6 @@ bool isEntity(const AcDbObjectId& id) {
   return cls && cls->isDerivedFrom(AcDbEntity::desc());
 }
 
-// The entity drawn last in the current space.
-AcDbObjectId lastEntity(AcDbDatabase* db) {
-  AcDbBlockTableRecord* space = nullptr;
-  if (acdbOpenObject(space, db->currentSpaceId(), AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
-  AcDbObjectId last;
-  const auto& ids = space->entityIds();
-  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-    if (!it->isErased()) {
-      last = *it;
-      break;
-    }
-  }
-  space->close();
-  return last;
-}
-
 bool onLockedLayer(const AcDbObjectId& id) {
   AcDbEntity* ent = nullptr;
   if (acdbOpenAcDbEntity(ent, id, AcDb::kForRead) != Acad::eOk) return false;
@@ -303,8 +288,8 @@ bool onLockedLayer(const AcDbObjectId& id) {
   return locked;
 }
 
-// Objects one a line, by handle or "last", until an empty line. A refusal
-// message from exclude keeps an object out of the selection.
+// Objects one a line, picked as objectNamed takes them, until an empty line.
+// A refusal message from exclude keeps an object out of the selection.
 std::optional<std::vector<AcDbObjectId>> selectObjects(
     bool entitiesOnly, const std::function<std::optional<std::wstring>(const AcDbObjectId&)>& exclude = {}) {
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
@@ -424,15 +409,13 @@ const HostCommand kCommands[] = {
 }  // namespace
 
 AcDbObjectId objectNamed(AcDbDatabase* db, const std::wstring& typed) {
+  if (auto pick = sim::acad::pickEntity(db, typed, false)) return pick->path.back();
+  // Any other object (a dictionary, a parameter's object, an entity of
+  // another space or of a block definition) by its plain handle.
+  AcDbHandle handle(trim(typed).c_str());
   AcDbObjectId id;
-  if (lower(typed) == L"last") {
-    id = lastEntity(db);
-  } else {
-    AcDbHandle handle(typed.c_str());
-    AcDbObjectId found;
-    if (!handle.isNull() && db->getAcDbObjectId(found, false, handle) == Acad::eOk) id = found;
-  }
-  if (id.isNull() || !id.isValid() || id.isErased() || !id.objectClass()) return AcDbObjectId::kNull;
+  if (handle.isNull() || db->getAcDbObjectId(id, false, handle) != Acad::eOk) return AcDbObjectId::kNull;
+  if (!id.isValid() || id.isErased() || !id.objectClass()) return AcDbObjectId::kNull;
   return id;
 }
 

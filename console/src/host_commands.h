@@ -20,8 +20,9 @@ void removeHostCommands();
 // folder, then beside the cadconsole executable.
 bool loadModule(const std::wstring& typed);
 
-// The object an answer names: "last" (the entity drawn last in the current
-// space) or a handle. Null when there is no such object, or it was erased.
+// The object an answer names: a pick of an entity (a point, a handle path
+// such as 2B7/1C4 naming its last entity, or "last"; sim/pick.h), else any
+// object by its plain handle. Null when there is no such object, or it was erased.
 AcDbObjectId objectNamed(AcDbDatabase* db, const std::wstring& typed);
 
 }  // namespace cadconsole
