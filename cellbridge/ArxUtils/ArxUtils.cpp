@@ -20,6 +20,14 @@ void forEachOutsideBraces(const resbuf* chain, Take take) {
   }
 }
 
+// The drag draws the set moved to the cursor.
+int followCursor(ads_point cursor, ads_matrix transform) {
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) transform[row][column] = row == column ? 1.0 : 0.0;
+  for (int row = 0; row < 3; ++row) transform[row][3] = cursor[row];
+  return RTNORM;
+}
+
 bool sameText(const resbuf* item, const CString& text) {
   return item->restype == 1000 && text.CompareNoCase(item->resval.rstring ? item->resval.rstring : L"") == 0;
 }
@@ -167,4 +175,48 @@ Acad::ErrorStatus setOsmode(short value) {
   CWnd* frame = acedGetAcadFrame();
   ::MessageBoxW(frame ? frame->GetSafeHwnd() : nullptr, text, L"Cellbridge", MB_OK | MB_ICONERROR);
   return Acad::eInvalidInput;
+}
+
+int dragToInsertionPoint(ads_name ss, const ACHAR* prompt, const AcGePoint3d& basePoint) {
+  Adesk::Int32 count = 0;
+  if (acedSSLength(ss, &count) != RTNORM || count == 0) {
+    acedSSFree(ss);
+    return RTCAN;
+  }
+  ads_point picked = {0, 0, 0};
+  const int result = acedDragGen(ss, prompt, 0, followCursor, picked);
+  if (result == RTNORM) {
+    ads_point world = {0, 0, 0};
+    acdbUcs2Wcs(picked, world, 0);
+    ads_matrix move;
+    followCursor(world, move);
+    move[0][3] -= basePoint.x;
+    move[1][3] -= basePoint.y;
+    move[2][3] -= basePoint.z;
+    acedXformSS(ss, move);
+  } else {
+    // Nothing of a placement given up stays in the drawing.
+    for (Adesk::Int32 i = 0; i < count; ++i) {
+      ads_name entity;
+      if (acedSSName(ss, i, entity) == RTNORM) acdbEntDel(entity);
+    }
+  }
+  acedSSFree(ss);
+  return result;
+}
+
+CString symbolIdToName(AcDbObjectId id) {
+  if (id.isNull()) return L"AcDbObjectId::kNull";
+  AcDbObjectPointer<AcDbSymbolTableRecord> record(id, AcDb::kForRead);
+  if (record.openStatus() != Acad::eOk) {
+    reportArxError(record.openStatus(), __LINE__);
+    return CString();
+  }
+  const ACHAR* name = nullptr;
+  record->getName(name);
+  return name ? CString(name) : CString();
+}
+
+void reportArxError(Acad::ErrorStatus es, int line) {
+  acutPrintf(L"\nARX ERROR: %s. %s: %d", acadErrorStatusText(es), L"ArxUtils", line);
 }

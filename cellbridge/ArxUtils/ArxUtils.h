@@ -43,3 +43,16 @@ Acad::ErrorStatus addToCurrentSpace(AcDbEntity* entity, AcDbDatabase* db);
 
 // Sets the running object snaps; an error box over the main window when the host refuses.
 Acad::ErrorStatus setOsmode(short value);
+
+// Lets the user drag the entities of ss to where they go: they move by the
+// picked point (current UCS) less basePoint (world). Anything but a picked
+// point erases them. ss is freed on every path. The drag's result code; the
+// cancel code for an empty set.
+int dragToInsertionPoint(ads_name ss, const ACHAR* prompt, const AcGePoint3d& basePoint);
+
+// The name of a symbol table record: "AcDbObjectId::kNull" for a null id,
+// empty (after the error report) when the record cannot be opened.
+CString symbolIdToName(AcDbObjectId id);
+
+// A failure inside these utilities, as they report it on the command line.
+void reportArxError(Acad::ErrorStatus es, int line);

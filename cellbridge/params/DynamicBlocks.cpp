@@ -1,5 +1,9 @@
 #include "params/DynamicBlocks.h"
 
+#include "ArxUtils/ArxUtils.h"
+#include "dbobjptr.h"
+#include "links/LinkedParameterXlsInfo.h"
+
 #include <climits>
 #include <cmath>
 #include <cwchar>
@@ -110,4 +114,63 @@ Acad::ErrorStatus SetDynamicBlockProperty(AcDbDynBlockReference& blockRef, const
     }
   }
   return Acad::eInvalidInput;
+}
+
+int SelectDynamicBlock(AcDbObjectId& first, AcDbObjectId& last) {
+  ads_name ss;
+  const ACHAR* prompts[2] = {L"\nSelect a dynamic block:", L""};
+  if (acedSSGet(L"_:n:$:S", prompts, nullptr, nullptr, ss) != RTNORM) return RTERROR;
+  acutPrintf(L"\n");
+  Adesk::Int32 count = 0;
+  acedSSLength(ss, &count);
+  AcDbObjectIdArray found;
+  for (Adesk::Int32 i = 0; i < count; ++i) {
+    resbuf* chain = nullptr;
+    if (acedSSNameX(&chain, ss, i) != RTNORM) continue;
+    // The picked entity first, then the references holding it, innermost first.
+    for (const resbuf* item = chain; item; item = item->rbnext) {
+      if (item->restype != RTENAME) continue;
+      AcDbObjectId id;
+      if (acdbGetObjectId(id, item->resval.rlname) != Acad::eOk) continue;
+      acutPrintf(L"Entity %d: ", static_cast<int>(i));
+      AcDbObjectPointer<AcDbObject> obj(id, AcDb::kForRead);
+      if (obj.openStatus() != Acad::eOk) {
+        acutPrintf(L"\nCouldn't open object");
+        continue;
+      }
+      acutPrintf(L"(%s)\n", obj->isA()->name());
+      if (!AcDbBlockReference::cast(obj.object())) continue;
+      AcDbDynBlockReference dynRef(id);
+      if (!dynRef.isDynamicBlock()) continue;
+      AcDbObjectPointer<AcDbBlockTableRecord> block(dynRef.dynamicBlockTableRecord(), AcDb::kForRead);
+      if (block.openStatus() != Acad::eOk) {
+        acutPrintf(L"\nCouldn't open block");
+        continue;
+      }
+      const ACHAR* name = nullptr;
+      block->getName(name);
+      acutPrintf(L"(block name: %s)\n", name ? name : L"");
+      found.append(id);
+    }
+    acutRelRb(chain);
+  }
+  acedSSFree(ss);
+  if (found.isEmpty()) return RTERROR;
+  first = found.first();
+  last = found.last();
+  return RTNORM;
+}
+
+void ApplyDynamicBlockLink(const CLinkedParameterXlsInfo& link) {
+  AcDbObjectPointer<AcDbBlockReference> blockRef(link.m_objectId, AcDb::kForWrite);
+  if (blockRef.openStatus() != Acad::eOk) return;
+  AcDbDynBlockReference dynRef(link.m_objectId);
+  if (!dynRef.isDynamicBlock()) return;
+  const CString blockName = symbolIdToName(dynRef.dynamicBlockTableRecord());
+  const Acad::ErrorStatus es = SetDynamicBlockProperty(dynRef, link.m_name.kwszPtr(), link.m_value.kwszPtr());
+  if (es == Acad::eOk)
+    acutPrintf(L"\nUpdate the dynamic block %s.%s successfully.", blockName.GetString(), link.m_name.kwszPtr());
+  else
+    acutPrintf(L"\nCannot update the dynamic block %s.%s. %s.", blockName.GetString(), link.m_name.kwszPtr(),
+               acadErrorStatusText(es));
 }

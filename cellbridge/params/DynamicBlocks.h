@@ -11,3 +11,16 @@
 // eInvalidInput when no such property exists.
 Acad::ErrorStatus SetDynamicBlockProperty(AcDbDynBlockReference& blockRef, const ACHAR* propertyName,
                                           const ACHAR* valueText);
+
+// Lets the user pick a dynamic block reference, nested or not: the picked
+// entity and its containers are reported on the command line, and the
+// dynamic block references among them give first and last (innermost first).
+// RTNORM when at least one was found, else RTERROR.
+int SelectDynamicBlock(AcDbObjectId& first, AcDbObjectId& last);
+
+class CLinkedParameterXlsInfo;
+
+// Writes the value read for a block property link into its reference and
+// reports the outcome. A reference that cannot be written or is no longer
+// dynamic is passed over without a word.
+void ApplyDynamicBlockLink(const CLinkedParameterXlsInfo& link);

@@ -1,4 +1,5 @@
-// Writing a text into a property of a dynamic block reference.
+// Writing a text into a property of a dynamic block reference, picking one,
+// and applying a value read for a link.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "links/LinkedParameterXlsInfo.h"
 #include "params/DynamicBlocks.h"
+#include "support/test_drawing.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 
@@ -216,3 +219,134 @@ TEST_F(DynamicBlockProperty, RefusalsOfSetValueAreReturned) {
 }
 
 }  // namespace
+
+// ---- picking a dynamic block and applying a workbook value -------------------------
+
+// Model space holds a reference of Door at (0,0) and one of Frame at (100,0);
+// Frame holds a Door at (10,0). Door is a line from (0,0) to (2,0).
+struct DynamicBlockPick : ::testing::Test {
+  AcDbDatabase* db = nullptr;
+  AcDbObjectId door, frame, doorRef, frameRef, innerDoorRef;
+  std::unique_ptr<sim::acad::LinesInput> input;
+
+  void SetUp() override {
+    sim::acad::resetHost();
+    sim::acad::createDocument(std::make_unique<AcDbDatabase>(), L"C:\\plans\\site.dwg");
+    db = acdbHostApplicationServices()->workingDatabase();
+    door = cbtest::addBlock(db, L"Door");
+    cbtest::addLine(db, AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0), nullptr, nullptr, door);
+    AcDbDynBlockPropertyDefinition width = property(L"Width", AcDbEvalVariant(2.0), AcDbDynBlockReferenceProperty::kDistance);
+    AcDbDynBlockPropertyDefinition steps = property(L"Steps", ofCode(280, 1));
+    ASSERT_EQ(sim::acad::defineDynamicBlock(door, {width, steps}), Acad::eOk);
+    frame = cbtest::addBlock(db, L"Frame");
+    innerDoorRef = cbtest::addReference(frame, door, {.at = AcGePoint3d(10, 0, 0)});
+    doorRef = cbtest::addReference(db->modelSpaceId(), door);
+    frameRef = cbtest::addReference(db->modelSpaceId(), frame, {.at = AcGePoint3d(100, 0, 0)});
+    sim::acad::clearCommandLineText();
+  }
+  void TearDown() override {
+    sim::acad::setInputSource(nullptr);
+    EXPECT_TRUE(sim::acad::openObjects().empty()) << "every object is closed again";
+    EXPECT_EQ(sim::acad::openSelectionSetCount(), 0);
+    sim::acad::resetHost();
+  }
+  void answer(std::vector<std::wstring> lines) {
+    input = std::make_unique<sim::acad::LinesInput>(std::move(lines));
+    sim::acad::setInputSource(input.get());
+  }
+  // The text after the prompt: the echoed answer, then what was printed.
+  std::wstring printed() const {
+    const std::wstring& all = sim::acad::commandLineText();
+    const std::wstring prompt = L"\nSelect a dynamic block:";
+    EXPECT_EQ(all.compare(0, prompt.size(), prompt), 0) << sim::win32::toUtf8(all);
+    return all.substr(std::min(all.size(), prompt.size()));
+  }
+};
+
+TEST_F(DynamicBlockPick, NestedPickReportsTheChainInnermostFirst) {
+  struct Case {
+    const char* what;
+    std::wstring pick;
+    bool frameDynamic;
+    int status;
+    std::wstring printed;
+    AcDbObjectId DynamicBlockPick::*first;
+    AcDbObjectId DynamicBlockPick::*last;
+  } cases[] = {
+      {"top-level door", L"1,0", false, RTNORM,
+       L"\n1 found\nEntity 0: (AcDbLine)\nEntity 0: (AcDbBlockReference)\n(block name: Door)\n", &DynamicBlockPick::doorRef,
+       &DynamicBlockPick::doorRef},
+      {"door inside a frame", L"111,0", false, RTNORM,
+       L"\n1 found\nEntity 0: (AcDbLine)\nEntity 0: (AcDbBlockReference)\n(block name: Door)\nEntity 0: (AcDbBlockReference)\n",
+       &DynamicBlockPick::innerDoorRef, &DynamicBlockPick::innerDoorRef},
+      {"both dynamic", L"111,0", true, RTNORM,
+       L"\n1 found\nEntity 0: (AcDbLine)\nEntity 0: (AcDbBlockReference)\n(block name: Door)\nEntity 0: (AcDbBlockReference)\n"
+       L"(block name: Frame)\n",
+       &DynamicBlockPick::innerDoorRef, &DynamicBlockPick::frameRef},
+      {"nothing there", L"50,50", false, RTERROR, L"\n*Invalid selection*", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.frameDynamic) {
+      ASSERT_EQ(sim::acad::defineDynamicBlock(frame, {property(L"Size", AcDbEvalVariant(1.0))}), Acad::eOk);
+    }
+    sim::acad::clearCommandLineText();
+    answer({c.pick});
+    AcDbObjectId first, last;
+    EXPECT_EQ(SelectDynamicBlock(first, last), c.status);
+    EXPECT_EQ(printed(), c.pick + c.printed) << sim::win32::toUtf8(printed());
+    if (c.first) {
+      EXPECT_EQ(first, this->*c.first);
+      EXPECT_EQ(last, this->*c.last);
+    }
+  }
+}
+
+TEST_F(DynamicBlockPick, PickWithoutDynamicBlockFindsNone) {
+  cbtest::addLine(db, AcGePoint3d(0, 20, 0), AcGePoint3d(5, 20, 0));
+  answer({L"2,20"});
+  AcDbObjectId first, last;
+  EXPECT_EQ(SelectDynamicBlock(first, last), RTERROR);
+  EXPECT_NE(printed().find(L"\nEntity 0: (AcDbLine)\n"), std::wstring::npos);
+  EXPECT_TRUE(first.isNull());
+
+  // Esc at the prompt.
+  answer({});
+  EXPECT_EQ(SelectDynamicBlock(first, last), RTERROR);
+}
+
+TEST_F(DynamicBlockPick, AppliedValuesReportTheirOutcome) {
+  cbtest::addLayer(db, L"Locked", {.locked = true});
+  const AcDbObjectId lockedRef = cbtest::addReference(db->modelSpaceId(), door, {.layer = L"Locked"});
+  const AcDbObjectId plain = cbtest::addBlock(db, L"Plain");
+  const AcDbObjectId plainRef = cbtest::addReference(db->modelSpaceId(), plain);
+  struct Case {
+    const char* what;
+    AcDbObjectId ref;
+    const wchar_t* property;
+    const wchar_t* value;
+    std::wstring printed;
+  } cases[] = {
+      {"changed", doorRef, L"Width", L"3.5", L"\nUpdate the dynamic block Door.Width successfully."},
+      {"unchanged", doorRef, L"width", L"3.5", L"\nUpdate the dynamic block Door.width successfully."},
+      {"8-bit property", doorRef, L"Steps", L"2", L"\nCannot update the dynamic block Door.Steps. eInvalidInput."},
+      {"no such property", innerDoorRef, L"Height", L"2", L"\nCannot update the dynamic block Door.Height. eInvalidInput."},
+      {"locked layer", lockedRef, L"Width", L"3", L""},
+      {"not dynamic", plainRef, L"Width", L"3", L""},
+      {"not a reference", cbtest::addLine(db, AcGePoint3d(), AcGePoint3d(1, 1, 0)), L"Width", L"3", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLinkedParameterXlsInfo link;
+    link.m_objectId = c.ref;
+    link.m_name = c.property;
+    link.m_value = c.value;
+    link.m_isBlockProperty = true;
+    sim::acad::clearCommandLineText();
+    ApplyDynamicBlockLink(link);
+    EXPECT_EQ(sim::acad::commandLineText(), c.printed);
+  }
+  AcDbDynBlockReferencePropertyArray properties;
+  AcDbDynBlockReference(doorRef).getBlockProperties(properties);
+  EXPECT_DOUBLE_EQ(properties[0].value().resval.rreal, 3.5);
+}
