@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host_commands.h"
 #include "dynprop_command.h"
 #include "insert_command.h"
 #include "prompts.h"
@@ -169,11 +170,8 @@ std::optional<Definition> askDefinition(const std::wstring& name) {
 }  // namespace
 
 void cmdDynBlock() {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) {
-    sim::acad::failCommand(L"\nNo drawing is open.");
-    return;
-  }
+  AcDbDatabase* db = drawingOrFail();
+  if (!db) return;
   std::wstring blockName;
   AcDbObjectId block = askBlock(db, blockName);
   if (block.isNull()) return;

@@ -147,11 +147,8 @@ std::optional<AcDbEvalVariant> propertyValueIn(short type, AcDbDynBlockReference
 }
 
 void cmdDynProp() {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) {
-    sim::acad::failCommand(L"\nNo drawing is open.");
-    return;
-  }
+  AcDbDatabase* db = drawingOrFail();
+  if (!db) return;
   auto id = askReference(db);
   if (!id) return;
   AcDbDynBlockReferencePropertyArray props;

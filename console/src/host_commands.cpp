@@ -292,11 +292,8 @@ bool onLockedLayer(const AcDbObjectId& id) {
 // A refusal message from exclude keeps an object out of the selection.
 std::optional<std::vector<AcDbObjectId>> selectObjects(
     bool entitiesOnly, const std::function<std::optional<std::wstring>(const AcDbObjectId&)>& exclude = {}) {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) {
-    sim::acad::failCommand(L"\nNo drawing is open.");
-    return std::nullopt;
-  }
+  AcDbDatabase* db = drawingOrFail();
+  if (!db) return std::nullopt;
   std::vector<AcDbObjectId> picked;
   for (;;) {
     auto answer = ask(L"\nSelect objects: ");
@@ -417,6 +414,12 @@ AcDbObjectId objectNamed(AcDbDatabase* db, const std::wstring& typed) {
   if (handle.isNull() || db->getAcDbObjectId(id, false, handle) != Acad::eOk) return AcDbObjectId::kNull;
   if (!id.isValid() || id.isErased() || !id.objectClass()) return AcDbObjectId::kNull;
   return id;
+}
+
+AcDbDatabase* drawingOrFail() {
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  if (!db) sim::acad::failCommand(L"\nNo drawing is open.");
+  return db;
 }
 
 bool loadModule(const std::wstring& typed) {

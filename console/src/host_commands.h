@@ -1,7 +1,7 @@
 #pragma once
 // The host's own commands (NEW, OPEN, SAVE, SAVEAS, CLOSE, QUIT, ARXLOAD,
 // ARXUNLOAD, SETVAR, LIST, ERASE, REGEN, -PARAMETERS, XDATA, XDLIST,
-// -LAYER, -INSERT, -TABLE, TABLEDIT, -DYNPROP): real commands of the group "ACAD" on the command stack, so editor
+// -LAYER, -INSERT, -TABLE, TABLEDIT, -DYNPROP, -DYNBLOCK, UCS): real commands of the group "ACAD" on the command stack, so editor
 // reactors see them as any other.
 #include <dbid.h>
 
@@ -24,5 +24,8 @@ bool loadModule(const std::wstring& typed);
 // such as 2B7/1C4 naming its last entity, or "last"; sim/pick.h), else any
 // object by its plain handle. Null when there is no such object, or it was erased.
 AcDbObjectId objectNamed(AcDbDatabase* db, const std::wstring& typed);
+
+// The drawing a command works on; without one the command fails, saying so.
+AcDbDatabase* drawingOrFail();
 
 }  // namespace cadconsole

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_commands.h"
 #include "prompts.h"
 
 namespace cadconsole {
@@ -30,11 +31,8 @@ AcDbObjectId blockNamed(AcDbDatabase* db, const std::wstring& name) {
 }
 
 void cmdInsert() {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) {
-    sim::acad::failCommand(L"\nNo drawing is open.");
-    return;
-  }
+  AcDbDatabase* db = drawingOrFail();
+  if (!db) return;
   AcDbObjectId block;
   for (;;) {
     auto answer = ask(L"\nEnter block name: ");

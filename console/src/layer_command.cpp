@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host_commands.h"
 #include "prompts.h"
 
 namespace cadconsole {
@@ -93,11 +94,8 @@ void setLocked(AcDbDatabase* db, bool locked) {
 }  // namespace
 
 void cmdLayer() {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) {
-    sim::acad::failCommand(L"\nNo drawing is open.");
-    return;
-  }
+  AcDbDatabase* db = drawingOrFail();
+  if (!db) return;
   for (;;) {
     ACHAR option[32] = {};
     acedInitGet(0, L"New Set Lock Unlock");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_commands.h"
 #include "prompts.h"
 
 namespace cadconsole {
@@ -51,11 +52,8 @@ std::wstring reason(const AcString& message, Acad::ErrorStatus es) {
 // The network of the current space of the working drawing, made when it has
 // none; null (the command failed) when there is no drawing or no framework.
 AcDbObjectId currentNetwork() {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) {
-    sim::acad::failCommand(L"\nNo drawing is open.");
-    return AcDbObjectId::kNull;
-  }
+  AcDbDatabase* db = drawingOrFail();
+  if (!db) return AcDbObjectId::kNull;
   Acad::ErrorStatus es = AcDbAssocManager::initialize();
   if (es != Acad::eOk) {
     sim::acad::failCommand(std::wstring(L"\nParameters are not available: ") + acadErrorStatusText(es));

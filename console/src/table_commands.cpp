@@ -99,16 +99,10 @@ std::optional<std::wstring> cellText(const Cell& cell) {
   return text;
 }
 
-AcDbDatabase* workingDatabase() {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) sim::acad::failCommand(L"\nNo drawing is open.");
-  return db;
-}
-
 }  // namespace
 
 void cmdTable() {
-  AcDbDatabase* db = workingDatabase();
+  AcDbDatabase* db = drawingOrFail();
   if (!db) return;
   const std::wstring notCount = L"\nRequires a whole number from 1 to 10000.";
   auto columns = askFor<int>(L"\nEnter number of columns <5>: ", 5, countIn, notCount);
@@ -141,7 +135,7 @@ void cmdTable() {
 }
 
 void cmdTableEdit() {
-  AcDbDatabase* db = workingDatabase();
+  AcDbDatabase* db = drawingOrFail();
   if (!db) return;
   std::optional<Cell> cell;
   while (!cell) {

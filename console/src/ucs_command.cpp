@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "host_commands.h"
 #include "prompts.h"
 
 namespace cadconsole {
@@ -39,11 +40,8 @@ std::optional<Origin> originIn(const std::wstring& typed) {
 }  // namespace
 
 void cmdUcs() {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) {
-    sim::acad::failCommand(L"\nNo drawing is open.");
-    return;
-  }
+  AcDbDatabase* db = drawingOrFail();
+  if (!db) return;
   auto origin = askFor<Origin>(L"\nSpecify origin of UCS or [World] <World>: ", Origin{true, AcGePoint3d::kOrigin},
                                originIn, L"\nPoint or option keyword required.");
   if (!origin) return;

@@ -78,11 +78,8 @@ std::wstring handleText(const AcDbObjectId& id) {
 // One object, by handle or "last", asked until one is given; nullopt when
 // cancelled or answered with Enter.
 std::optional<AcDbObjectId> askObject() {
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-  if (!db) {
-    sim::acad::failCommand(L"\nNo drawing is open.");
-    return std::nullopt;
-  }
+  AcDbDatabase* db = drawingOrFail();
+  if (!db) return std::nullopt;
   for (;;) {
     auto answer = ask(L"\nSelect object: ");
     if (!answer) return std::nullopt;
