@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/Product.h"
+#include "workflows/UpdateSequence.h"
 
 #define CB_COMMAND(name, fn) \
   { Product::kCommandGroup, L"_" name, name, ACRX_CMD_MODAL, fn, nullptr, 0 }
@@ -29,7 +30,6 @@ void CmdAbout() {}
 void CmdSupport() {}
 void CmdWebsite() {}
 void CmdHelp() {}
-void CmdUpdateLinkedParameters() {}
 void CmdImportParameters() {}
 void CmdExportParameters() {}
 void CmdLinkParameters() {}
@@ -37,3 +37,5 @@ void CmdLinkParameters() {}
 // Writing parameters back to their sources is not offered: the command exists
 // for the menus that name it and does nothing, without prompt or message.
 void CmdWriteLinkedParametersToSource() {}
+
+void CmdUpdateLinkedParameters() { RunUpdateSequence(); }

@@ -1,0 +1,140 @@
+#include "workflows/TableUpdate.h"
+
+#include "ArxUtils/ArxUtils.h"
+#include "app/UpdateState.h"
+#include "dbobjptr.h"
+#include "links/CellExpressions.h"
+#include "links/LinkStorage.h"
+#include "params/ADNAssocSampleUtils.h"
+#include "params/DynamicBlocks.h"
+
+namespace {
+
+// "property:reference" with the colon after the first character.
+bool splitEntry(const CString& entry, CString& key, CString& reference) {
+  const int colon = entry.Find(L':');
+  if (colon < 1) return false;
+  key = entry.Left(colon);
+  reference = entry.Mid(colon + 1);
+  return true;
+}
+
+// Property links of a dynamic block reference apply to itself. The reference
+// is written only when a cell gives a value; one the host keeps from writers
+// (a locked layer) is left as it is.
+void applyOwnPropertyLinks(AcDbBlockReference* blockRef) {
+  CStringArray entries;
+  getAllXDataTexts(blockRef, kParameterLinkApp, entries);
+  for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    CString property, reference, text;
+    if (!splitEntry(entries[i], property, reference) || !getTableCellText(reference, text)) continue;
+    if (!blockRef->isWriteEnabled() && blockRef->upgradeOpen() != Acad::eOk) continue;
+    AcDbDynBlockReference dynRef(blockRef->objectId());
+    SetDynamicBlockProperty(dynRef, property, text);
+  }
+}
+
+// Links kept on a reference for dynamic block references nested in its
+// definition: "handle 0x1D property:reference".
+void applyNestedPropertyLinks(AcDbBlockReference* blockRef) {
+  CStringArray entries;
+  getAllXDataTexts(blockRef, kNestedLinkApp, entries);
+  if (entries.GetSize() > 0) UpdateState::SetRegenFlag();
+  for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+    CString key, reference, text;
+    if (!splitEntry(entries[i], key, reference)) continue;
+    AcDbObjectId target;
+    CString property = key;
+    const int separator = key.Find(kInnerHandleSeparator);
+    if (separator >= 0) {
+      property = key.Mid(separator + 1);
+      ads_name entity;
+      if (acdbHandEnt(key.Left(separator), entity) != RTNORM || acdbGetObjectId(target, entity) != Acad::eOk)
+        target = AcDbObjectId::kNull;
+    }
+    if (!getTableCellText(reference, text) || target.isNull()) continue;
+    AcDbObjectPointer<AcDbBlockReference> inner(target, AcDb::kForWrite);
+    if (inner.openStatus() != Acad::eOk) continue;
+    AcDbDynBlockReference dynRef(target);
+    if (dynRef.isDynamicBlock()) SetDynamicBlockProperty(dynRef, property, text);
+  }
+}
+
+void updateFromBlockReferences() {
+  resbuf filter = {};
+  filter.restype = RTDXF0;
+  filter.resval.rstring = const_cast<ACHAR*>(L"INSERT");
+  ads_name ss;
+  if (acedSSGet(L"X", nullptr, nullptr, &filter, ss) != RTNORM) return;
+  Adesk::Int32 count = 0;
+  acedSSLength(ss, &count);
+  for (Adesk::Int32 i = 0; i < count; ++i) {
+    ads_name entity;
+    AcDbObjectId id;
+    if (acedSSName(ss, i, entity) != RTNORM || acdbGetObjectId(id, entity) != Acad::eOk) continue;
+    AcDbObjectPointer<AcDbBlockReference> blockRef(id, AcDb::kForRead);
+    if (blockRef.openStatus() != Acad::eOk) continue;
+    if (AcDbDynBlockReference(id).isDynamicBlock()) applyOwnPropertyLinks(blockRef.object());
+    applyNestedPropertyLinks(blockRef.object());
+  }
+  acedSSFree(ss);
+}
+
+}  // namespace
+
+void ApplyCellTextToVariable(AcDbAssocVariable* variable, const CString& text) {
+  const AcString expression(text.GetString());
+  if (variable->expression() == expression) return;
+  AcString message;
+  if (variable->validateNameAndExpression(variable->name(), expression, message) != Acad::eOk) return;
+  if (variable->upgradeOpen() != Acad::eOk) return;
+  Acad::ErrorStatus es = variable->setExpression(expression, AcString(), true, true, message, false);
+  if (es != Acad::eOk) {
+    acutPrintf(L"\nFailed to set the expression of the parameter %s: %s", variable->name().kwszPtr(),
+               acadErrorStatusText(es));
+    return;
+  }
+  AcDbEvalVariant value;
+  es = variable->evaluateExpression(value, message);
+  if (es == Acad::eOk) es = variable->setValue(value);
+  if (es != Acad::eOk) acutPrintf(L"\n%s.", acadErrorStatusText(es));
+}
+
+Acad::ErrorStatus UpdateFromAllTables() {
+  const Acad::ErrorStatus es = enumerateVariables([](AcDbAssocVariable* variable) {
+    CString reference, text;
+    if (!getFirstXDataText(variable, kParameterLinkApp, reference)) return;
+    if (getTableCellText(reference, text)) ApplyCellTextToVariable(variable, text);
+  });
+  if (es != Acad::eOk) return es;
+  updateFromBlockReferences();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus UpdateFromOneTable(AcDbObjectId tableId) {
+  AcDbObjectPointer<AcDbTable> table(tableId, AcDb::kForRead);
+  if (table.openStatus() != Acad::eOk) return table.openStatus();
+  ACHAR handle[20] = {};
+  table->objectId().handle().getIntoAsciiBuffer(handle, 20);
+  CString prefix;
+  prefix.Format(L"Table(%s).", handle);
+  prefix.MakeUpper();
+  return enumerateVariables([&](AcDbAssocVariable* variable) {
+    CString link, text;
+    if (!getFirstXDataText(variable, kParameterLinkApp, link)) return;
+    link.MakeUpper();
+    if (link.Find(prefix) != 0) return;
+    int row = 0, column = 0;
+    if (!parseCellName(link.Mid(prefix.GetLength()), row, column) || row < 1 || column < 1) return;
+    if (readCellText(table.object(), row, column, text) == Acad::eOk) ApplyCellTextToVariable(variable, text);
+  });
+}
+
+void ProcessPendingTables() {
+  // The count is read each time: processing may modify, and so queue, tables.
+  for (int i = 0; i < UpdateState::PendingCount(); ++i) {
+    const Acad::ErrorStatus es = UpdateFromOneTable(UpdateState::PendingAt(i));
+    if (es != Acad::eOk) acutPrintf(L"\n%s.", acadErrorStatusText(es));
+  }
+  UpdateState::ClearPending();
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include "StdAfx.h"
+
+// The update of every linked parameter, as the update command and the links
+// manager run it: the table links, then regeneration when references with
+// nested links were met, then "Finish.".
+void RunUpdateSequence();
