@@ -112,3 +112,28 @@ TEST_F(Module, WriteLinkedParametersToSourceDoesNothing) {
 }
 
 }  // namespace
+
+TEST_F(Module, ReactorsFollowTheDrawingsAndLeaveWithTheModule) {
+  AcDbDatabase* first = acdbHostApplicationServices()->workingDatabase();
+  EXPECT_EQ(sim::acad::editorReactorCount(), 1);
+  EXPECT_EQ(sim::acad::docManagerReactorCount(), 1);
+  EXPECT_EQ(sim::acad::databaseReactorCount(first), 1);
+
+  // A second drawing gets its own reactor when it becomes current; closing it
+  // takes that one away and leaves the first drawing's.
+  AcApDocument* second = sim::acad::createDocument(std::make_unique<AcDbDatabase>(), sim::acad::nextDrawingName());
+  AcDbDatabase* secondDb = second->database();
+  EXPECT_EQ(sim::acad::databaseReactorCount(secondDb), 1);
+  sim::acad::createDocument(std::make_unique<AcDbDatabase>(), sim::acad::nextDrawingName());
+  ASSERT_EQ(acDocManager->setCurDocument(second), Acad::eOk);
+  EXPECT_EQ(sim::acad::databaseReactorCount(secondDb), 1) << "one reactor per drawing";
+  sim::acad::destroyDocument(second);
+  EXPECT_EQ(sim::acad::databaseReactorCount(first), 1);
+
+  ASSERT_TRUE(acrxDynamicLinker->unloadModule(L"Cellbridge.arx", false));
+  EXPECT_EQ(sim::acad::editorReactorCount(), 0);
+  EXPECT_EQ(sim::acad::docManagerReactorCount(), 0);
+  AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
+  for (; !it->done(); it->step()) EXPECT_EQ(sim::acad::databaseReactorCount(it->document()->database()), 0);
+  delete it;
+}
