@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/Product.h"
+#include "workflows/TableTest.h"
 #include "workflows/UpdateSequence.h"
 
 #define CB_COMMAND(name, fn) \
@@ -23,8 +24,9 @@ const size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
 
 #undef CB_COMMAND
 
+void CmdTest() { RunTableTest(); }
+
 // Commands whose workflows are not part of the module yet end without output.
-void CmdTest() {}
 void CmdLoadMenu() {}
 void CmdAbout() {}
 void CmdSupport() {}
