@@ -5,11 +5,9 @@
 // is linked to one cell of column B of a table of 100 rows. per_link is a
 // run's time over the parameters of the space.
 //
-// The full update's cost per link should stay flat as the drawing grows.
-// Each changed table is followed by a walk over every parameter of the
-// space, so one changed table costs time linear in the drawing, and a
-// command that changes every table (each with its share of the links) costs
-// time quadratic in it: that last case is measured to keep the cost in view.
+// The cost per link should stay flat as the drawing grows, in every case:
+// the links are read once per run of the changed tables, so a command that
+// changes every table costs time linear in the drawing, not in tables x links.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -205,6 +203,6 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_UpdateFromAllTablesChanged)->Apply(sizes);
 BENCHMARK(BM_UpdateFromAllTablesUnchanged)->Apply(sizes);
 BENCHMARK(BM_ProcessPendingTables)->Apply(sizes);
-BENCHMARK(BM_ProcessPendingTablesEveryTable)->Apply(sizes)->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_ProcessPendingTablesEveryTable)->Apply(sizes)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include "workflows/TableUpdate.h"
 
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "ArxUtils/ArxUtils.h"
 #include "app/UpdateState.h"
 #include "dbobjptr.h"
@@ -80,6 +86,52 @@ void updateFromBlockReferences() {
   acedSSFree(ss);
 }
 
+// The parameter links into tables of the current space, by the upper-case
+// "TABLE(handle)." they begin with, each with the rest of its text, in
+// network order: a changed table then visits its own links only.
+struct TableLinks {
+  Acad::ErrorStatus status = Acad::eOk;
+  std::unordered_map<std::wstring, std::vector<std::pair<AcDbObjectId, CString>>> byTable;
+};
+
+TableLinks collectTableLinks() {
+  TableLinks links;
+  links.status = enumerateVariables([&](AcDbAssocVariable* variable) {
+    CString link;
+    if (!getFirstXDataText(variable, kParameterLinkApp, link)) return;
+    link.MakeUpper();
+    // A handle is hexadecimal: the first ")." after "TABLE(" ends it.
+    const int end = link.Find(L").");
+    if (link.Find(L"TABLE(") != 0 || end < 0) return;
+    links.byTable[link.Left(end + 2).GetString()].emplace_back(variable->objectId(), link.Mid(end + 2));
+  });
+  return links;
+}
+
+// Follows the links into one table; the links are read when first needed.
+Acad::ErrorStatus followOneTable(AcDbObjectId tableId, std::optional<TableLinks>& links) {
+  AcDbObjectPointer<AcDbTable> table(tableId, AcDb::kForRead);
+  if (table.openStatus() != Acad::eOk) return table.openStatus();
+  if (!links) links = collectTableLinks();
+  if (links->status != Acad::eOk) return links->status;
+  ACHAR handle[20] = {};
+  table->objectId().handle().getIntoAsciiBuffer(handle, 20);
+  CString prefix;
+  prefix.Format(L"Table(%s).", handle);
+  prefix.MakeUpper();
+  const auto found = links->byTable.find(prefix.GetString());
+  if (found == links->byTable.end()) return Acad::eOk;
+  for (const auto& [variableId, cellName] : found->second) {
+    int row = 0, column = 0;
+    if (!parseCellName(cellName, row, column) || row < 1 || column < 1) continue;
+    AcDbObjectPointer<AcDbAssocVariable> variable(variableId, AcDb::kForRead);
+    CString text;
+    if (variable.openStatus() != Acad::eOk || readCellText(table.object(), row, column, text) != Acad::eOk) continue;
+    ApplyCellTextToVariable(variable.object(), text);
+  }
+  return Acad::eOk;
+}
+
 }  // namespace
 
 void ApplyCellTextToVariable(AcDbAssocVariable* variable, const CString& text) {
@@ -112,28 +164,16 @@ Acad::ErrorStatus UpdateFromAllTables() {
 }
 
 Acad::ErrorStatus UpdateFromOneTable(AcDbObjectId tableId) {
-  AcDbObjectPointer<AcDbTable> table(tableId, AcDb::kForRead);
-  if (table.openStatus() != Acad::eOk) return table.openStatus();
-  ACHAR handle[20] = {};
-  table->objectId().handle().getIntoAsciiBuffer(handle, 20);
-  CString prefix;
-  prefix.Format(L"Table(%s).", handle);
-  prefix.MakeUpper();
-  return enumerateVariables([&](AcDbAssocVariable* variable) {
-    CString link, text;
-    if (!getFirstXDataText(variable, kParameterLinkApp, link)) return;
-    link.MakeUpper();
-    if (link.Find(prefix) != 0) return;
-    int row = 0, column = 0;
-    if (!parseCellName(link.Mid(prefix.GetLength()), row, column) || row < 1 || column < 1) return;
-    if (readCellText(table.object(), row, column, text) == Acad::eOk) ApplyCellTextToVariable(variable, text);
-  });
+  std::optional<TableLinks> links;
+  return followOneTable(tableId, links);
 }
 
 void ProcessPendingTables() {
-  // The count is read each time: processing may modify, and so queue, tables.
+  // The links are read once for all tables of the run. The count is read each
+  // time: processing may modify, and so queue, tables.
+  std::optional<TableLinks> links;
   for (int i = 0; i < UpdateState::PendingCount(); ++i) {
-    const Acad::ErrorStatus es = UpdateFromOneTable(UpdateState::PendingAt(i));
+    const Acad::ErrorStatus es = followOneTable(UpdateState::PendingAt(i), links);
     if (es != Acad::eOk) acutPrintf(L"\n%s.", acadErrorStatusText(es));
   }
   UpdateState::ClearPending();
