@@ -14,6 +14,7 @@
 #include "acedsel.h"
 #include "acrxEntryPoint.h"
 #include "acedunits.h"
+#include "actrans.h"
 #include "acutads.h"
 #include "dbapserv.h"
 #include "dbdict.h"

@@ -10,6 +10,7 @@
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/win32.h"
+#include "transhost.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcApDocument, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcApDocManagerReactor, AcRxObject)
@@ -102,6 +103,7 @@ class DocManager : public AcApDocManager {
     const bool wasCurrent = doc == mCurrent;
     mRecent.erase(std::remove(mRecent.begin(), mRecent.end(), doc), mRecent.end());
     if (wasCurrent) mCurrent = nullptr;
+    sim::acad::detail::dropTransactionManager(doc);
     AcDbHostApplicationServices* services = acdbHostApplicationServices();
     if (services->workingDatabase() == doc->database()) services->setWorkingDatabase(nullptr);
     auto it = std::find_if(mDocs.begin(), mDocs.end(), [&](auto& d) { return d.get() == doc; });
@@ -142,6 +144,7 @@ class DocManager : public AcApDocManager {
     mRecent.erase(std::remove(mRecent.begin(), mRecent.end(), doc), mRecent.end());
     mRecent.push_back(doc);
     acdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    sim::acad::detail::offerTransactionManager(doc);
     notify([&](AcApDocManagerReactor* r) { r->documentActivated(doc); });
     notify([&](AcApDocManagerReactor* r) { r->documentBecameCurrent(doc); });
   }
