@@ -228,7 +228,13 @@ CommandOutcome runCommand(const std::wstring& typed) {
   } active(state);
 
   detail::notifyCommandWillStart(global.c_str());
-  function();
+  try {
+    function();
+  } catch (...) {
+    // Reactors that were told it started hear that it ended, before the exception goes on.
+    detail::notifyCommandFailed(global.c_str());
+    throw;
+  }
   CommandOutcome outcome = CommandOutcome::kEnded;
   if (state.cancelled) {
     outcome = CommandOutcome::kCancelled;
