@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "datalink_command.h"
 #include "dynblock_command.h"
 #include "dynprop_command.h"
 #include "insert_command.h"
@@ -22,6 +23,7 @@
 #include "prompts.h"
 #include "session.h"
 #include "settings.h"
+#include "switch_command.h"
 #include "table_commands.h"
 #include "ucs_command.h"
 #include "xdata_commands.h"
@@ -401,6 +403,8 @@ const HostCommand kCommands[] = {
     {L"-DYNPROP", cmdDynProp, ACRX_CMD_MODAL},
     {L"-DYNBLOCK", cmdDynBlock, ACRX_CMD_MODAL},
     {L"UCS", cmdUcs, ACRX_CMD_MODAL},
+    {L"SWITCH", cmdSwitch, ACRX_CMD_SESSION},
+    {L"-DATALINK", cmdDataLink, ACRX_CMD_MODAL},
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ bool isComment(const std::wstring& line) {
   return !t.empty() && t[0] == L';';
 }
 
+// A line "^C" is Esc: it cancels the prompt it answers, and with it the command.
+bool isEscape(const std::wstring& line) { return upper(trim(line)) == L"^C"; }
+
 std::wstring stripPrefixes(const std::wstring& typed) {
   size_t i = 0;
   while (i < typed.size() && (typed[i] == L'_' || typed[i] == L'.')) ++i;
@@ -107,7 +110,8 @@ std::optional<std::wstring> Session::readCommand() {
       return std::nullopt;
     }
     std::wstring line = trim(sim::win32::fromUtf8(*raw));
-    if (line.empty() || line[0] == L';') continue;
+    // Esc at "Command:" has nothing to cancel.
+    if (line.empty() || line[0] == L';' || isEscape(line)) continue;
     // A script shows the prompt only for the lines it runs.
     if (mScript) sim::acad::commandLineWrite(L"\nCommand: ");
     sim::acad::commandLineEcho(line);
@@ -139,6 +143,7 @@ std::optional<std::wstring> Session::readInput() {
     break;
   }
   mLastAnswer = sim::win32::fromUtf8(*raw);
+  if (isEscape(mLastAnswer)) return std::nullopt;
   return mLastAnswer;
 }
 
