@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ArxUtils/ArxUtils.h"
+#include "actrans.h"
 #include "dbobjptr.h"
 #include "dbtable.h"
 #include "params/ADNAssocSampleUtils.h"
@@ -16,11 +17,6 @@ constexpr double kRowHeightFactor = 1.5;
 constexpr double kCharacterWidthFactor = 1.25;
 // A text style's fixed height below this means its texts give their own height.
 constexpr double kFixedHeightThreshold = 0.00001;
-
-// TODO(transactions): call actrTransactionManager->flushGraphics() here once
-// the platform offers actrans.h. Until then there is nothing queued to draw
-// before the table is taken off the screen.
-void flushPendingGraphics() {}
 
 // Writes text as an ordinary text cell and widens the column's length when the text is longer.
 void writeCell(AcDbTable* table, int row, int column, const CString& text, std::vector<unsigned>& lengths) {
@@ -101,7 +97,8 @@ Acad::ErrorStatus ExportParametersToTable(const CStringArrayEx& chosenNames, con
   ads_name name;
   es = acdbGetAdsName(name, tableId);
   if (es != Acad::eOk) return es;
-  flushPendingGraphics();
+  // The table is drawn as laid out before it is taken off the screen for the drag.
+  if (AcTransactionManager* transactions = actrTransactionManager) transactions->flushGraphics();
   acedRedraw(name, 2);
   ads_name ss;
   if (acedSSAdd(name, nullptr, ss) != RTNORM) return Acad::eInvalidInput;

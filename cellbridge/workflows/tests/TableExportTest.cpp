@@ -12,6 +12,7 @@
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/editor.h"
 #include "sim/host.h"
+#include "sim/transactions.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"
 #include "workflows/TableExport.h"
@@ -205,6 +206,7 @@ TEST_F(TableExport, TheFirstTwoRowsAreDataRows) {
 
 TEST_F(TableExport, TheUserDragsTheTableIntoPlaceOrGivesItUp) {
   parameter(L"a", L"1");
+  const int flushes = sim::acad::graphicsFlushCount(acDocManager->curDocument());
   const AcDbObjectId placed = exportTable(Names{L"a"}, fields(true, false, false, false, false), {L"10,5"});
   EXPECT_EQ(sim::acad::commandLineText(), L"\nSpecify insertion point: 10,5");
   {
@@ -212,7 +214,8 @@ TEST_F(TableExport, TheUserDragsTheTableIntoPlaceOrGivesItUp) {
     ASSERT_EQ(table.openStatus(), Acad::eOk);
     EXPECT_EQ(table->position(), AcGePoint3d(10, 5, 0));
   }
-  // It was queued for regeneration once laid out, and taken off the screen for the drag.
+  // It was queued for regeneration once laid out, drawn, and taken off the screen for the drag.
+  EXPECT_EQ(sim::acad::graphicsFlushCount(acDocManager->curDocument()), flushes + 1);
   EXPECT_EQ(sim::acad::takeQueuedRegens(), std::vector<AcDbObjectId>{placed});
   bool undrawn = false;
   for (const sim::acad::RedrawRequest& r : sim::acad::takeRedraws()) undrawn |= r.entity == placed && r.mode == 2;
