@@ -13,20 +13,20 @@ namespace cadconsole {
 
 namespace {
 
-// A layer name answered at a prompt; nullopt when cancelled or answered with Enter.
+// A layer name answered at a prompt: "" for Enter, nullopt when cancelled
+// (Esc ends the whole command, not just the option).
 std::optional<std::wstring> askName(const std::wstring& prompt) {
   auto answer = ask(prompt);
   if (!answer) return std::nullopt;
-  std::wstring name = trim(*answer);
-  if (name.empty()) return std::nullopt;
-  return name;
+  return trim(*answer);
 }
 
-// The layer of that name, asked until one exists; null when cancelled or answered with Enter.
-AcDbObjectId askExisting(AcDbDatabase* db, const std::wstring& prompt) {
+// The layer of that name, asked until one exists; null for Enter, nullopt when cancelled.
+std::optional<AcDbObjectId> askExisting(AcDbDatabase* db, const std::wstring& prompt) {
   for (;;) {
     auto name = askName(prompt);
-    if (!name) return AcDbObjectId::kNull;
+    if (!name) return std::nullopt;
+    if (name->empty()) return AcDbObjectId::kNull;
     AcDbLayerTable* table = nullptr;
     AcDbObjectId id;
     if (db->getLayerTable(table, AcDb::kForRead) == Acad::eOk) {
@@ -38,11 +38,13 @@ AcDbObjectId askExisting(AcDbDatabase* db, const std::wstring& prompt) {
   }
 }
 
-void newLayer(AcDbDatabase* db) {
+// Each option: false when cancelled.
+bool newLayer(AcDbDatabase* db) {
   std::optional<std::wstring> name;
   for (;;) {
     name = askName(L"\nEnter name for new layer: ");
-    if (!name) return;
+    if (!name) return false;
+    if (name->empty()) return true;
     if (AcDbSymbolTableRecord::isValidName(name->c_str())) break;
     refuse(L"\nInvalid layer name.");
   }
@@ -50,12 +52,12 @@ void newLayer(AcDbDatabase* db) {
   Acad::ErrorStatus es = db->getLayerTable(table, AcDb::kForRead);
   if (es != Acad::eOk) {
     show(std::wstring(L"\nCannot make layer ") + *name + L": " + acadErrorStatusText(es));
-    return;
+    return true;
   }
   if (table->has(name->c_str())) {
     table->close();
     show(L"\nLayer \"" + *name + L"\" already exists.");
-    return;
+    return true;
   }
   es = table->upgradeOpen();
   if (es == Acad::eOk) {
@@ -69,26 +71,31 @@ void newLayer(AcDbDatabase* db) {
   }
   table->close();
   if (es != Acad::eOk) show(L"\nCannot make layer " + *name + L": " + acadErrorStatusText(es));
+  return true;
 }
 
-void setCurrent(AcDbDatabase* db) {
-  AcDbObjectId id = askExisting(db, L"\nEnter layer name to make current: ");
-  if (id.isNull()) return;
-  Acad::ErrorStatus es = db->setClayer(id);
+bool setCurrent(AcDbDatabase* db) {
+  auto id = askExisting(db, L"\nEnter layer name to make current: ");
+  if (!id) return false;
+  if (id->isNull()) return true;
+  Acad::ErrorStatus es = db->setClayer(*id);
   if (es != Acad::eOk) show(std::wstring(L"\nCannot make the layer current: ") + acadErrorStatusText(es));
+  return true;
 }
 
 // Entities on a locked layer cannot be opened for write: that is what keeps them.
-void setLocked(AcDbDatabase* db, bool locked) {
-  AcDbObjectId id = askExisting(db, locked ? L"\nEnter name of layer to lock: " : L"\nEnter name of layer to unlock: ");
-  if (id.isNull()) return;
+bool setLocked(AcDbDatabase* db, bool locked) {
+  auto id = askExisting(db, locked ? L"\nEnter name of layer to lock: " : L"\nEnter name of layer to unlock: ");
+  if (!id) return false;
+  if (id->isNull()) return true;
   AcDbLayerTableRecord* layer = nullptr;
-  Acad::ErrorStatus es = acdbOpenObject(layer, id, AcDb::kForWrite);
+  Acad::ErrorStatus es = acdbOpenObject(layer, *id, AcDb::kForWrite);
   if (es == Acad::eOk) {
     if (layer->isLocked() != locked) layer->setIsLocked(locked);
     layer->close();
   }
   if (es != Acad::eOk) show(std::wstring(L"\nCannot change the layer: ") + acadErrorStatusText(es));
+  return true;
 }
 
 }  // namespace
@@ -101,15 +108,11 @@ void cmdLayer() {
     acedInitGet(0, L"New Set Lock Unlock");
     int rc = acedGetKword(L"\nEnter an option [New/Set/Lock/Unlock]: ", option, 32);
     if (rc != RTNORM) return;
-    std::wstring chosen = option;
-    if (chosen == L"New")
-      newLayer(db);
-    else if (chosen == L"Set")
-      setCurrent(db);
-    else if (chosen == L"Lock")
-      setLocked(db, true);
-    else if (chosen == L"Unlock")
-      setLocked(db, false);
+    const std::wstring chosen = option;
+    const bool goOn = chosen == L"New"   ? newLayer(db)
+                      : chosen == L"Set" ? setCurrent(db)
+                                         : setLocked(db, chosen == L"Lock");
+    if (!goOn) return;
   }
 }
 
