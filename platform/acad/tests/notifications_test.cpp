@@ -39,16 +39,7 @@ struct ModifiedLog : AcDbDatabaseReactor {
 AcDbObjectId addTable(AcDbDatabase* db, AcDbTable* table) {
   table->setNumRows(2);
   table->setNumColumns(2);
-  AcDbBlockTableRecord* space = nullptr;
-  EXPECT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-  AcDbObjectId id;
-  if (space) {
-    EXPECT_EQ(space->appendAcDbEntity(id, table), Acad::eOk);
-    space->close();
-  }
-  if (id.isNull()) delete table;
-  else table->close();
-  return id;
+  return cbtest::addEntity(db, table);
 }
 
 // A data link in the named objects' ACAD_DATALINK dictionary, as the host keeps them.

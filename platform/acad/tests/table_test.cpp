@@ -8,6 +8,7 @@
 #include "arxHeaders.h"
 #include "dbtable.h"
 #include "sim/host.h"
+#include "support/test_drawing.h"
 
 namespace {
 
@@ -29,16 +30,7 @@ struct Tables : ::testing::Test {
     table->setColumnWidth(1, 5);
     table->setPosition(at);
     table->setRotation(rotation);
-    AcDbBlockTableRecord* ms = nullptr;
-    EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    AcDbObjectId id;
-    if (ms) {
-      EXPECT_EQ(ms->appendAcDbEntity(id, table), Acad::eOk);
-      ms->close();
-    }
-    if (id.isNull()) delete table;
-    else table->close();
-    return id;
+    return cbtest::addEntity(db.get(), table);
   }
 };
 

@@ -125,16 +125,7 @@ struct Transforms : ::testing::Test {
     table->setColumnWidth(0, 4);
     table->setColumnWidth(1, 5);
     table->setPosition({10, 20, 0});
-    AcDbBlockTableRecord* ms = nullptr;
-    EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    AcDbObjectId id;
-    if (ms) {
-      EXPECT_EQ(ms->appendAcDbEntity(id, table), Acad::eOk);
-      ms->close();
-    }
-    if (id.isNull()) delete table;
-    else table->close();
-    return id;
+    return cbtest::addEntity(db.get(), table);
   }
 };
 

@@ -31,6 +31,21 @@ inline AcDbObjectId addLayer(AcDbDatabase* db, const ACHAR* name, LayerOptions o
   return id;
 }
 
+// Appends a new entity to a block table record (model space by default) and
+// closes it; deletes it when the append is refused. The id, null then.
+inline AcDbObjectId addEntity(AcDbDatabase* db, AcDbEntity* entity, AcDbObjectId space = AcDbObjectId()) {
+  AcDbBlockTableRecord* block = nullptr;
+  EXPECT_EQ(acdbOpenObject(block, space.isNull() ? db->modelSpaceId() : space, AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId id;
+  if (block) {
+    EXPECT_EQ(block->appendAcDbEntity(id, entity), Acad::eOk);
+    block->close();
+  }
+  if (id.isNull()) delete entity;
+  else entity->close();
+  return id;
+}
+
 // A line in a block table record (model space by default); takes the extended data.
 inline AcDbObjectId addLine(AcDbDatabase* db, AcGePoint3d a, AcGePoint3d b, const ACHAR* layer = nullptr,
                             resbuf* xdata = nullptr, AcDbObjectId space = AcDbObjectId()) {
