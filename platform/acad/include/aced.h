@@ -61,3 +61,10 @@ int ads_queueexpr(const ACHAR* expression);
 #define acedQueueExpr ads_queueexpr
 // The host's main window, the parent of dialogs and message boxes.
 CMDIFrameWnd* acedGetAcadFrame();
+
+// The progress meter of the status bar: a label and a range, then positions
+// within it, until the status bar is restored. 0, or -1 for an empty range
+// (acedSetStatusBarProgressMeter) or no meter shown (…Pos).
+int acedSetStatusBarProgressMeter(const ACHAR* label, int minPos, int maxPos);
+int acedSetStatusBarProgressMeterPos(int pos);
+void acedRestoreStatusBar();

@@ -80,6 +80,7 @@ void resetHost() {
   detail::resetSysVars();
   detail::resetInput();
   detail::resetEditorInput();
+  detail::resetStatusBar();
   detail::resetCommandLine();
   freeSelectionSets();
   setAssocManagerFailure(Acad::eOk);

@@ -31,6 +31,7 @@ void resetSysVars();
 void resetDocuments();
 // editorinput.cpp: what drags and redraws were asked to show.
 void resetEditorInput();
+void resetStatusBar();
 
 // hostapp.cpp
 const std::wstring& programName();
