@@ -1,20 +1,119 @@
-// OLE Automation (oleaut32): the OLE date type and its parser.
+// OLE Automation (oleaut32): BSTR strings, VARIANTs and their conversions,
+// safe arrays, running objects, and the OLE date parser.
 #pragma once
 
 #include <windows.h>
 #include <winerror.h>
 
-typedef WCHAR OLECHAR;
-typedef OLECHAR* LPOLESTR;
-typedef const OLECHAR* LPCOLESTR;
+#include "oaidl.h"
+#include "objbase.h"
 
 #define WINOLEAUTAPI HRESULT WINAPI
+#define WINOLEAUTAPI_(type) type WINAPI
 
-// Days since 30 December 1899, the time of day as the fraction. Before that
-// day the value is negative and the fraction still counts forward within the
-// day: -1.25 is 29 December 1899, 06:00.
-typedef double DATE;
+// IDispatch::Invoke flags.
+#define DISPATCH_METHOD 0x1
+#define DISPATCH_PROPERTYGET 0x2
+#define DISPATCH_PROPERTYPUT 0x4
+#define DISPATCH_PROPERTYPUTREF 0x8
 
+// ---- BSTR -------------------------------------------------------------------
+// A copy of the NUL-terminated text; NULL for NULL text or without memory.
+WINOLEAUTAPI_(BSTR) SysAllocString(const OLECHAR* text);
+// len characters copied from text (which may hold NULs), or zeroed when text
+// is NULL; always NUL-terminated. NULL without memory.
+WINOLEAUTAPI_(BSTR) SysAllocStringLen(const OLECHAR* text, UINT len);
+// Replaces *target with a copy of text, freeing the old string. FALSE without memory.
+WINOLEAUTAPI_(INT) SysReAllocString(BSTR* target, const OLECHAR* text);
+// NULL is accepted and ignored.
+WINOLEAUTAPI_(void) SysFreeString(BSTR text);
+// Characters, embedded NULs included; 0 for NULL.
+WINOLEAUTAPI_(UINT) SysStringLen(BSTR text);
+WINOLEAUTAPI_(UINT) SysStringByteLen(BSTR text);
+
+// ---- VARIANT ----------------------------------------------------------------
+// Types the functions below take: VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R8,
+// VT_DATE, VT_BSTR, VT_DISPATCH, VT_ERROR, VT_BOOL, VT_UNKNOWN, VT_ARRAY of
+// any of those or of VT_VARIANT, and VT_BYREF forms of them and of
+// VT_VARIANT. Any other type gives DISP_E_BADVARTYPE.
+
+// VT_EMPTY; the value is not touched (an uninitialised VARIANT may hold anything).
+WINOLEAUTAPI_(void) VariantInit(VARIANTARG* v);
+// Frees the string, releases the interface, destroys the array; by-reference
+// forms own nothing. Leaves VT_EMPTY. DISP_E_BADVARTYPE leaves v unchanged,
+// DISP_E_ARRAYISLOCKED for a locked array.
+WINOLEAUTAPI VariantClear(VARIANTARG* v);
+// Clears dest, then copies src deeply: a new BSTR, a new reference, a copy of
+// the array; a by-reference form copies the pointer.
+WINOLEAUTAPI VariantCopy(VARIANTARG* dest, const VARIANTARG* src);
+// As VariantCopy, with a by-reference source copied as the value it points at.
+WINOLEAUTAPI VariantCopyInd(VARIANT* dest, const VARIANTARG* src);
+
+// Flags of VariantChangeType.
+#define VARIANT_NOVALUEPROP 0x01  // objects do not give their default value
+#define VARIANT_ALPHABOOL 0x02    // Booleans become "True" and "False", not "-1" and "0"
+
+// src converted to vt into dest (which may be src; dest is cleared only on
+// success). Targets VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R8, VT_BOOL, VT_BSTR,
+// VT_ERROR, VT_DISPATCH and VT_UNKNOWN:
+//   numbers and Booleans convert among each other (doubles to integers
+//   rounding half to even, DISP_E_OVERFLOW outside the range; anything not 0
+//   is True); to text as decimal numbers (up to 15 significant digits), and
+//   Booleans as "-1"/"0" or, with VARIANT_ALPHABOOL, "True"/"False";
+//   text converts to numbers (leading and trailing blanks allowed) and to
+//   Booleans ("True"/"False" in any case, or a number), DISP_E_TYPEMISMATCH
+//   otherwise;
+//   VT_EMPTY is 0, False or empty text; VT_NULL converts only to itself;
+//   VT_ERROR converts to VT_I4 as its code;
+//   an object converts to another interface through QueryInterface, and to a
+//   value through its default member (DISPID_VALUE, property get) unless
+//   VARIANT_NOVALUEPROP is given;
+//   a by-reference source converts as the value it points at.
+// Arrays and dates convert only to their own type. DISP_E_TYPEMISMATCH for
+// a conversion that does not exist, DISP_E_BADVARTYPE for a type not taken.
+WINOLEAUTAPI VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt);
+
+// ---- SAFEARRAY --------------------------------------------------------------
+// Element types: VT_I2, VT_I4, VT_R8, VT_DATE, VT_BSTR, VT_DISPATCH,
+// VT_ERROR, VT_BOOL, VT_VARIANT, VT_UNKNOWN. Dimensions are numbered from 1,
+// leftmost first, in SafeArrayGetLBound and friends; index arrays (rgIndices)
+// list the leftmost dimension first. The elements start zeroed: empty
+// strings, no objects, VT_EMPTY variants.
+
+// NULL for a type not taken, no dimensions or no memory.
+WINOLEAUTAPI_(SAFEARRAY*) SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound);
+// Frees the elements (strings freed, objects released, variants cleared) and
+// the array. NULL is S_OK; DISP_E_ARRAYISLOCKED while locked.
+WINOLEAUTAPI SafeArrayDestroy(SAFEARRAY* psa);
+// A deep copy, NULL for NULL.
+WINOLEAUTAPI SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut);
+// 0 for NULL.
+WINOLEAUTAPI_(UINT) SafeArrayGetDim(SAFEARRAY* psa);
+WINOLEAUTAPI_(UINT) SafeArrayGetElemsize(SAFEARRAY* psa);
+// DISP_E_BADINDEX for a dimension not in 1..GetDim, E_INVALIDARG for NULL.
+WINOLEAUTAPI SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound);
+WINOLEAUTAPI SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound);
+WINOLEAUTAPI SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt);
+// pv is the value itself for VT_BSTR (a BSTR, copied), VT_DISPATCH and
+// VT_UNKNOWN (a reference is added); a VARIANT* for VT_VARIANT (copied); a
+// pointer to the value otherwise. The element's old value is freed first.
+// DISP_E_BADINDEX for an index outside the bounds.
+WINOLEAUTAPI SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv);
+// A copy of the element into *pv: a new BSTR (BSTR*), a new reference, a
+// copied VARIANT (into an uninitialised VARIANT*), or the bytes of the value.
+WINOLEAUTAPI SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv);
+// Locks keep the array from being destroyed while someone holds its data.
+WINOLEAUTAPI SafeArrayLock(SAFEARRAY* psa);
+WINOLEAUTAPI SafeArrayUnlock(SAFEARRAY* psa);
+WINOLEAUTAPI SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
+WINOLEAUTAPI SafeArrayUnaccessData(SAFEARRAY* psa);
+
+// ---- running objects --------------------------------------------------------
+// The object registered as the running one of the class (sim/com.h), with a
+// reference added; MK_E_UNAVAILABLE and NULL when none is.
+WINOLEAUTAPI GetActiveObject(REFCLSID clsid, void* reserved, IUnknown** ppunk);
+
+// ---- dates ------------------------------------------------------------------
 // Flags of VarDateFromStr.
 #define VAR_TIMEVALUEONLY 0x00000001u  // drop the date part: the result is a time of day
 #define VAR_DATEVALUEONLY 0x00000002u  // drop the time part

@@ -1,8 +1,14 @@
-// Host-side configuration of the COM and OLE Automation stand-in. Not Windows
-// API: the host program and the tests call these.
+// Host-side configuration and observation of the COM and OLE Automation
+// stand-in. Not Windows API: the host program, the applications it offers
+// and the tests call these.
 #pragma once
 
 #include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "unknwn.h"
 
 namespace sim::com {
 
@@ -13,5 +19,32 @@ namespace sim::com {
 bool setUserDefaultLocale(LCID lcid);
 LCID userDefaultLocale();
 void resetUserDefaultLocale();
+
+// ---- classes and running objects -------------------------------------------
+// Makes a new object and hands it out as iid: S_OK with *object holding one
+// reference, or a failure with *object NULL. CoCreateInstance calls it.
+using ClassFactory = std::function<HRESULT(REFIID iid, void** object)>;
+
+// CLSIDFromProgID finds clsid under progId (any case), CoCreateInstance
+// creates through create. Registering a class id or ProgID again replaces
+// the earlier registration.
+void registerClass(std::wstring progId, const CLSID& clsid, ClassFactory create);
+void unregisterClass(const CLSID& clsid);
+
+// The running object of a class, as an application registers itself when
+// the user starts it: GetActiveObject hands it out. The table holds one
+// reference; registering again releases the earlier object, revoking
+// releases the object (nothing for a class without one).
+void registerActiveObject(const CLSID& clsid, IUnknown* object);
+void revokeActiveObject(const CLSID& clsid);
+
+// Unregisters every class and revokes every running object.
+void resetRegistry();
+
+// ---- observation ------------------------------------------------------------
+// Objects built on sim::com::Unknown (sim/dispatch.h) that are alive.
+long liveObjects();
+// BSTRs allocated and not yet freed.
+long liveStrings();
 
 }  // namespace sim::com
