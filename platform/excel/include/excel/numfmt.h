@@ -16,6 +16,38 @@ inline constexpr double kDefaultColumnWidth = 8.43;
 // column columnWidth characters wide. A number that does not fit is shown as
 // '#' filling the width; texts, Booleans ("TRUE"/"FALSE") and errors are
 // shown as they are (text sections of the format apply to texts).
+//
+// The column: w characters wide is round(7w) + 5 pixels (64 at the default
+// width), and every character of a displayed text counts one character of
+// 7 pixels. A number whose text is wider than the column shows as many '#'
+// as the column holds (9 at the default width, 4 at width 4); a text (a
+// cell's text, with its text section) is never cut.
+//
+// General instead fits its text into 11 characters at the default width,
+// and into floor(11 x pixels / 64) in a narrower column (5 at width 4),
+// never more than 11 in a wider one: the fixed form with as many decimals as
+// fit, rounded (0.1234567890123 -> 0.123456789, 1234567890.12 -> 1234567890);
+// the scientific form with as many mantissa digits as fit beside an exponent
+// of two digits or more when the integer part has more digits than fit (12
+// or more at the default width: 123456789012 -> 1.23457E+11), below 1E-4
+// (0.00001 -> 1E-05), or when the fixed form would show no significant digit;
+// '#' across the column when not even a one-digit mantissa fits (-123456 at
+// width 4: "-1E+05" is 6 characters).
+//
+// Sections: positive;negative;zero;text, or conditions ([>=100]...;[<0]...;
+// else). Only the first section puts a minus before a negative value, and
+// not when its condition is [<0] or [<=0]; the negative and later sections
+// show the magnitude. A value rounded to zero keeps its minus ("-0.00").
+// Numbers keep 15 significant digits before any rounding, which is half away
+// from zero (9.995 at 0.00 -> 10.00). Colours and locales in brackets show
+// nothing; [$sym-407] shows sym; '_x' is one space; '*x' fills nothing.
+//
+// Dates count days in the 1900 date system: day 1 is 1 January 1900, day 60
+// the 29 February 1900 the program keeps, day 0 "1900-01-00"; a negative
+// value or one after 31 December 9999 shows '#' under a date or time format.
+// A time rounds to the second (or to the fraction of one shown) and carries
+// into the minute, hour and day; a date alone shows the day the value falls
+// in. Names of months and days are English.
 std::wstring displayText(const CellValue& value, const std::wstring& formatCode,
                          double columnWidth = kDefaultColumnWidth);
 
