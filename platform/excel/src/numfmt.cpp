@@ -90,7 +90,7 @@ std::wstring numberText(const fmt::FormatCode& f, double v, const Column& column
   if (v == 0) v = 0;  // no negative zero
   const Choice c = chooseSection(f, v);
   const Section& s = *c.section;
-  const double shown = c.minus || s.kind == SectionKind::kDate ? v : std::fabs(v);
+  const double shown = c.minus ? v : std::fabs(v);
   switch (s.kind) {
     case SectionKind::kNumber:
     case SectionKind::kScientific:
