@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace excel::app {
+struct App;  // one instance's own state (not host API)
+}
+
 namespace sim::excel {
 
 // What the program refuses, in the words it shows the user.
@@ -22,8 +26,6 @@ class Error : public std::runtime_error {
   std::wstring mMessage;
 };
 
-struct App;  // one instance's own state (not host API)
-
 // One instance of the program. A handle: it does not keep the instance
 // running, and once the instance has ended (quit, or released by its last
 // automation client) every action throws Error.
@@ -34,7 +36,7 @@ struct App;  // one instance's own state (not host API)
 class Instance {
  public:
   Instance() = default;
-  explicit Instance(std::weak_ptr<App> app) : mApp(std::move(app)) {}
+  explicit Instance(std::weak_ptr<::excel::app::App> app) : mApp(std::move(app)) {}
 
   // Still running (not quit, not ended).
   bool running() const;
@@ -87,8 +89,8 @@ class Instance {
   void quit();
 
  private:
-  std::shared_ptr<App> lock() const;
-  std::weak_ptr<App> mApp;
+  std::shared_ptr<::excel::app::App> lock() const;
+  std::weak_ptr<::excel::app::App> mApp;
 };
 
 // Starts the program as the user does: a new instance, shown unless hidden,
