@@ -4,6 +4,7 @@
 // ULONG are 32 bits; pointer-sized types follow the pointer.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -96,12 +97,16 @@ typedef DWORD LCID;
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_PATH_NOT_FOUND 3L
 #define ERROR_INVALID_HANDLE 6L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_OUTOFMEMORY 14L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_FILENAME_EXCED_RANGE 206L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
 #define ERROR_BAD_EXE_FORMAT 193L
+#define ERROR_MR_MID_NOT_FOUND 317L
+#define ERROR_RESOURCE_LANG_NOT_FOUND 1815L
 #define ERROR_DLL_INIT_FAILED 1114L
 
 DWORD WINAPI GetLastError();
@@ -121,6 +126,42 @@ inline DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size) {
   return GetModuleFileNameW(module, fileName, size);
 }
 inline HMODULE GetModuleHandle(LPCWSTR moduleName) { return GetModuleHandleW(moduleName); }
+
+// ---- local memory and system messages -------------------------------------
+typedef HANDLE HLOCAL;
+#define LMEM_FIXED 0x0000u
+#define LMEM_ZEROINIT 0x0040u
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
+// NULL without memory (last error ERROR_NOT_ENOUGH_MEMORY).
+HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
+// NULL on success; NULL is accepted.
+HLOCAL WINAPI LocalFree(HLOCAL memory);
+
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100u
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400u
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000u
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FFu
+
+// The system's text for a Win32 error code or an HRESULT, worded as Windows
+// words it and ending with "\r\n". Only FORMAT_MESSAGE_FROM_SYSTEM is offered;
+// the texts have no inserts and come as stored whatever the line width.
+// languageId is 0, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT) or an English
+// one. With FORMAT_MESSAGE_ALLOCATE_BUFFER, buffer is really an LPWSTR* that
+// receives a LocalAlloc'ed text (at least size characters) for LocalFree;
+// otherwise the text and its NUL must fit in size characters. Returns the
+// characters stored, NUL not counted, or 0 with the last error set:
+// ERROR_MR_MID_NOT_FOUND for a code without text, ERROR_RESOURCE_LANG_NOT_FOUND,
+// ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_PARAMETER.
+DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                            LPWSTR buffer, DWORD size, va_list* arguments);
+inline DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                           LPWSTR buffer, DWORD size, va_list* arguments) {
+  return FormatMessageW(flags, source, messageId, languageId, buffer, size, arguments);
+}
 
 // ---- C runtime path splitting (stdlib.h) ----------------------------------
 // Buffer sizes, terminator included, that _wsplitpath's outputs must have.
