@@ -1,7 +1,12 @@
-// MFC's OLE Automation classes: the OLE date and time.
+// MFC's OLE Automation classes: the automation exceptions, the dispatch
+// driver that calls members of an automation object, COleVariant,
+// COleSafeArray, and the OLE date and time.
 #pragma once
 
 #include <oleauto.h>
+
+#include <cstddef>
+#include <type_traits>
 
 #include "afx.h"
 
@@ -62,3 +67,245 @@ class COleDateTime {
 static_assert(sizeof(COleDateTime::DateTimeStatus) == 4);
 static_assert(sizeof(COleDateTime) == 16);
 static_assert(offsetof(COleDateTime, m_status) == sizeof(DATE));
+
+// ---- exceptions -------------------------------------------------------------
+// A failed OLE call, carrying its status code.
+class COleException : public CException {
+ public:
+  COleException() : m_sc(S_OK) {}
+  ~COleException() override;
+
+  // The status code of any MFC exception: a COleException's own code,
+  // E_OUTOFMEMORY for a CMemoryException, E_NOTIMPL for a
+  // CNotSupportedException, E_UNEXPECTED for every other exception (a
+  // COleDispatchException too).
+  static SCODE Process(const CException* anyException);
+
+  // The system's text for m_sc; FALSE when it has none.
+  BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
+
+  SCODE m_sc;
+};
+
+// An exception raised by the member of an automation object (the call
+// returned DISP_E_EXCEPTION), with what the object told about it.
+class COleDispatchException : public CException {
+ public:
+  COleDispatchException(LPCTSTR description, UINT helpId, WORD wCode);
+  ~COleDispatchException() override;
+
+  // The description.
+  BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
+
+  WORD m_wCode;
+  SCODE m_scError;
+  CString m_strSource;
+  CString m_strDescription;
+  CString m_strHelpFile;
+  DWORD m_dwHelpContext;
+};
+
+[[noreturn]] void AFXAPI AfxThrowOleException(SCODE sc);
+[[noreturn]] void AFXAPI AfxThrowOleDispatchException(WORD wCode, LPCTSTR description, UINT helpId = 0);
+// Nothing for success; a CMemoryException for E_OUTOFMEMORY, a COleException otherwise.
+void AFXAPI AfxCheckError(SCODE sc);
+
+// ---- the dispatch driver ------------------------------------------------------
+// Parameter type strings of InvokeHelper: one code per argument, concatenated
+// (VTS_BSTR VTS_VARIANT). Each names the C++ type the argument is passed as.
+#define VTS_NONE nullptr   // no arguments
+#define VTS_I2 "\x02"      // short
+#define VTS_I4 "\x03"      // a 32-bit integer
+#define VTS_R8 "\x05"      // double
+#define VTS_DATE "\x07"    // DATE
+#define VTS_BSTR "\x08"    // const wchar_t* (or CString), copied into a BSTR for the call
+#define VTS_DISPATCH "\x09"  // LPDISPATCH, lent for the call
+#define VTS_SCODE "\x0A"   // SCODE, passed as VT_ERROR
+#define VTS_BOOL "\x0B"    // BOOL, passed as VARIANT_TRUE or VARIANT_FALSE
+#define VTS_VARIANT "\x0C"   // const VARIANT* (or a COleVariant), passed as the VARIANT it holds
+#define VTS_UNKNOWN "\x0D"   // LPUNKNOWN, lent for the call
+
+namespace cbcom_detail {
+// One argument of InvokeHelper, taken by its C++ type so that a 64-bit long
+// or a CString, passed as on Windows, still arrives as meant.
+struct InvokeArg {
+  enum Kind { Integer, Real, Text, Dispatch, Unknown, Variant, Null } kind;
+  long long integer;
+  double real;
+  const void* pointer;
+};
+
+template <class>
+inline constexpr bool kUnsupported = false;
+
+template <class T>
+InvokeArg invokeArg(const T& value) {
+  using D = std::decay_t<T>;
+  if constexpr (std::is_same_v<D, std::nullptr_t>)
+    return {InvokeArg::Null, 0, 0, nullptr};
+  else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+    return {InvokeArg::Integer, static_cast<long long>(value), 0, nullptr};
+  else if constexpr (std::is_floating_point_v<D>)
+    return {InvokeArg::Real, 0, static_cast<double>(value), nullptr};
+  else if constexpr (std::is_convertible_v<const T&, const wchar_t*>)
+    return {InvokeArg::Text, 0, 0, static_cast<const wchar_t*>(value)};
+  else if constexpr (std::is_convertible_v<const T&, IDispatch*>)
+    return {InvokeArg::Dispatch, 0, 0, static_cast<IDispatch*>(value)};
+  else if constexpr (std::is_convertible_v<const T&, IUnknown*>)
+    return {InvokeArg::Unknown, 0, 0, static_cast<IUnknown*>(value)};
+  else if constexpr (std::is_convertible_v<const T&, const VARIANT*>)
+    return {InvokeArg::Variant, 0, 0, static_cast<const VARIANT*>(value)};
+  else if constexpr (std::is_base_of_v<tagVARIANT, D>)
+    return {InvokeArg::Variant, 0, 0, static_cast<const VARIANT*>(&value)};
+  else
+    static_assert(kUnsupported<D>, "InvokeHelper takes numbers, text, interface pointers and VARIANTs");
+}
+}  // namespace cbcom_detail
+
+// A handle on an automation object: at most one IDispatch pointer, released
+// when the handle lets go of it if m_bAutoRelease is set.
+class COleDispatchDriver {
+ public:
+  COleDispatchDriver() : m_lpDispatch(nullptr), m_bAutoRelease(TRUE) {}
+  explicit COleDispatchDriver(LPDISPATCH dispatch, BOOL autoRelease = TRUE)
+      : m_lpDispatch(dispatch), m_bAutoRelease(autoRelease) {}
+  // Shares the pointer: a reference is added, and this handle releases it.
+  COleDispatchDriver(const COleDispatchDriver& other);
+  COleDispatchDriver& operator=(const COleDispatchDriver& other);
+  ~COleDispatchDriver() { ReleaseDispatch(); }
+
+  // A new object of the class, asked for IDispatch, into this handle (any
+  // pointer held before is released first). FALSE on failure, the handle
+  // empty and the status in
+  // error->m_sc when given: CO_E_CLASSSTRING for an unknown ProgID, or what
+  // CoCreateInstance or QueryInterface said.
+  BOOL CreateDispatch(REFCLSID clsid, COleException* error = nullptr);
+  BOOL CreateDispatch(LPCTSTR progId, COleException* error = nullptr);
+
+  // Releases the pointer held (when auto-release is on), then holds dispatch.
+  void AttachDispatch(LPDISPATCH dispatch, BOOL autoRelease = TRUE);
+  // Hands the pointer back without releasing it; the handle is empty.
+  LPDISPATCH DetachDispatch();
+  // Releases the pointer (when auto-release is on); the handle is empty.
+  void ReleaseDispatch();
+
+  operator LPDISPATCH() const { return m_lpDispatch; }
+
+  // Calls member id of the object with flags DISPATCH_METHOD,
+  // DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT (whose value is the last
+  // argument). paramInfo lists the VTS_ code of each argument; the arguments
+  // follow in the member's own order. The result, converted to vtRet, goes
+  // to pvRet: VT_EMPTY none, VT_I2 short*, VT_I4 LONG* (32 bits), VT_R8
+  // double*, VT_DATE DATE*, VT_BOOL BOOL*, VT_ERROR SCODE*, VT_BSTR CString*,
+  // VT_DISPATCH LPDISPATCH* and VT_UNKNOWN LPUNKNOWN* (the caller owns the
+  // reference), VT_VARIANT VARIANT* (overwritten; the caller clears it).
+  // A handle without a pointer skips the call, as MFC does: nothing is
+  // called and pvRet is left as it was.
+  // Throws COleDispatchException* when the member raised an exception
+  // (DISP_E_EXCEPTION), COleException* for any other failure: the call's
+  // status, a result that does not convert, or arguments that do not match
+  // their codes (DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH, DISP_E_BADVARTYPE).
+  template <class... Args>
+  void InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, const void* paramInfo,
+                    const Args&... args) {
+    const cbcom_detail::InvokeArg list[] = {cbcom_detail::invokeArg(args)...,
+                                            {cbcom_detail::InvokeArg::Null, 0, 0, nullptr}};
+    invoke(id, flags, vtRet, pvRet, static_cast<const BYTE*>(paramInfo), list, sizeof...(Args));
+  }
+
+  LPDISPATCH m_lpDispatch;
+  BOOL m_bAutoRelease;
+
+ private:
+  void invoke(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, const BYTE* paramInfo,
+              const cbcom_detail::InvokeArg* args, std::size_t count);
+};
+
+// ---- COleVariant --------------------------------------------------------------
+// A VARIANT that owns its value and clears it when destroyed. Failures of the
+// underlying calls throw (CMemoryException* or COleException*).
+class COleVariant : public tagVARIANT {
+ public:
+  COleVariant();
+  COleVariant(const VARIANT& src);
+  COleVariant(LPCVARIANT src);
+  COleVariant(const COleVariant& src);
+  COleVariant(LPCTSTR text);                  // VT_BSTR
+  COleVariant(LPCTSTR text, VARTYPE vtSrc);   // vtSrc must be VT_BSTR
+  COleVariant(const CString& text);           // VT_BSTR
+  COleVariant(short value, VARTYPE vtSrc = VT_I2);  // VT_I2 or VT_BOOL
+  // VT_I4, VT_ERROR (value is the code; the missing argument is
+  // COleVariant((long)DISP_E_PARAMNOTFOUND, VT_ERROR)) or VT_BOOL.
+  COleVariant(long value, VARTYPE vtSrc = VT_I4);
+  COleVariant(int value, VARTYPE vtSrc = VT_I4);  // LONG is int here
+  COleVariant(double value);                      // VT_R8
+  ~COleVariant();
+
+  COleVariant& operator=(const VARIANT& src);
+  COleVariant& operator=(LPCVARIANT src);
+  COleVariant& operator=(const COleVariant& src);
+  COleVariant& operator=(LPCTSTR text);
+  COleVariant& operator=(const CString& text);
+  // Keeps VT_I4, VT_ERROR or VT_BOOL as it is; any other type becomes VT_I4.
+  COleVariant& operator=(long value);
+  COleVariant& operator=(int value);
+  COleVariant& operator=(double value);
+
+  // Same type and equal value (text compared exactly).
+  bool operator==(const VARIANT& other) const;
+  bool operator==(const COleVariant& other) const { return *this == static_cast<const VARIANT&>(other); }
+  bool operator==(LPCVARIANT other) const { return *this == *other; }
+
+  void Clear();
+  // Converts in place, or from src into this.
+  void ChangeType(VARTYPE vt, LPVARIANT src = nullptr);
+  // Takes over src's value; src is left VT_EMPTY.
+  void Attach(VARIANT& src);
+  // Hands the value over; this is left VT_EMPTY.
+  VARIANT Detach();
+
+  operator LPVARIANT() { return this; }
+  operator LPCVARIANT() const { return this; }
+};
+
+// ---- COleSafeArray ------------------------------------------------------------
+// A VARIANT holding a SAFEARRAY of vtSrc elements (vt is VT_ARRAY | vtSrc),
+// or nothing (VT_EMPTY). Failures throw (CMemoryException* or COleException*).
+class COleSafeArray : public tagVARIANT {
+ public:
+  COleSafeArray();
+  COleSafeArray(const COleSafeArray& src);
+  COleSafeArray& operator=(const COleSafeArray& src);
+  ~COleSafeArray();
+
+  // A new array in place of any held before: dims dimensions of elements[i]
+  // elements each, counted from 0 (or with the given bounds, leftmost first).
+  // The elements start empty.
+  void Create(VARTYPE vtSrc, DWORD dims, DWORD* elements);
+  void Create(VARTYPE vtSrc, DWORD dims, SAFEARRAYBOUND* bounds);
+  // Destroys the array and its elements; afterwards the object holds no array.
+  void Clear();
+  void Destroy();
+
+  // 0 when no array is held.
+  DWORD GetDim();
+  DWORD GetElemSize();
+  // dim from 1, leftmost first.
+  void GetLBound(DWORD dim, long* lbound);
+  void GetUBound(DWORD dim, long* ubound);
+  // indices: one per dimension, leftmost first. value as for SafeArrayPutElement
+  // (a BSTR itself for VT_BSTR elements) and SafeArrayGetElement.
+  void PutElement(long* indices, void* value);
+  void GetElement(long* indices, void* value);
+  void AccessData(void** data);
+  void UnaccessData();
+
+  // Hands the array over as a VARIANT; this is left without one.
+  VARIANT Detach();
+
+  operator LPVARIANT() { return this; }
+  operator LPCVARIANT() const { return this; }
+
+  DWORD m_dwElementSize;
+  DWORD m_dwDims;
+};
