@@ -1,0 +1,132 @@
+#include "xlsx_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "sim/win32.h"
+
+namespace excel::xlsx {
+
+namespace {
+
+constexpr double kDigitPixels = 7;
+constexpr double kPaddingPixels = 5;
+
+template <class C>
+int hexValue(C c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of an _xHHHH_ sequence starting at s[i], or -1.
+template <class C>
+int escapeAt(std::basic_string_view<C> s, size_t i) {
+  if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return -1;
+  int value = 0;
+  for (size_t k = i + 2; k < i + 6; ++k) {
+    const int h = hexValue(s[k]);
+    if (h < 0) return -1;
+    value = value * 16 + h;
+  }
+  return value;
+}
+
+bool needsEscape(wchar_t c) { return (c < 0x20 && c != L'\t' && c != L'\n') || c == 0xFFFE || c == 0xFFFF; }
+
+}  // namespace
+
+std::wstring decodeText(std::string_view utf8) {
+  if (utf8.find("_x") == std::string_view::npos) return sim::win32::fromUtf8(utf8);
+  std::string plain;
+  plain.reserve(utf8.size());
+  std::wstring out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const int unit = escapeAt(utf8, i);
+    if (unit < 0) {
+      plain += utf8[i];
+      continue;
+    }
+    out += sim::win32::fromUtf8(plain);
+    plain.clear();
+    out += static_cast<wchar_t>(unit);
+    i += 6;
+  }
+  return out + sim::win32::fromUtf8(plain);
+}
+
+std::string encodeText(std::wstring_view text) {
+  std::wstring escaped;
+  escaped.reserve(text.size());
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  auto escape = [&](unsigned unit) {
+    escaped += L"_x";
+    for (int shift = 12; shift >= 0; shift -= 4) escaped += static_cast<wchar_t>(kHex[(unit >> shift) & 0xF]);
+    escaped += L'_';
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (needsEscape(c)) {
+      escape(static_cast<unsigned>(c));
+    } else if (c == L'_' && escapeAt(text, i) >= 0) {
+      escape(L'_');  // keeps a literal "_x0041_" from reading back as "A"
+    } else {
+      escaped += c;
+    }
+  }
+  return sim::win32::toUtf8(escaped);
+}
+
+std::string formatNumber(double value) {
+  // The shortest digits that read back the same, written plainly unless the
+  // exponent is below -4 or above 15 (as Python's repr() does).
+  if (value == 0) return "0";
+  char buffer[400];
+  const auto scientific = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const std::string_view s(buffer, static_cast<size_t>(scientific.ptr - buffer));
+  const int exponent = std::atoi(s.data() + s.find('e') + 1);
+  if (exponent < -4 || exponent > 15) return std::string(s);
+  const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, fixed.ptr);
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+    text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::optional<long> parseInteger(std::string_view text) {
+  long value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+double widthInCharacters(double fileWidth) {
+  if (!(fileWidth > 0)) return 0;
+  const double pixels = std::trunc((256 * fileWidth + std::trunc(128 / kDigitPixels)) / 256 * kDigitPixels);
+  if (pixels <= kPaddingPixels) return 0;
+  return std::trunc((pixels - kPaddingPixels) / kDigitPixels * 100 + 0.5) / 100;
+}
+
+double widthInFile(double characters) {
+  if (!(characters > 0)) return 0;
+  return std::trunc((characters * kDigitPixels + kPaddingPixels) / kDigitPixels * 256) / 256;
+}
+
+double widthFromBase(int characters) {
+  const double pixels = std::ceil((characters * kDigitPixels + kPaddingPixels) / 8) * 8;
+  return std::trunc((pixels - kPaddingPixels) / kDigitPixels * 100 + 0.5) / 100;
+}
+
+}  // namespace excel::xlsx

@@ -1,0 +1,237 @@
+// Files that are not workbooks, damaged workbooks and zip bombs are refused
+// whole, saying what is wrong and in which file, and nothing is expanded
+// from a document type declaration.
+#include <cstring>
+
+#include "xlsx_support.h"
+
+using namespace excel;
+using namespace xlsxtest;
+
+namespace {
+
+const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+std::string sheetXml(const std::string& sheetData) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")" + kMain + R"("><sheetData>)" + sheetData +
+         "</sheetData></worksheet>";
+}
+
+std::string workbookXml(const std::string& sheets) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")" + kMain +
+         R"(" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)" + sheets +
+         "</sheets></workbook>";
+}
+
+// The headers of a zip entry, found through the central directory: a test
+// changes what they declare or the data behind them.
+struct ZipEntry {
+  std::string& bytes;
+  size_t central = std::string::npos;  // the central directory record
+  size_t local = 0;                    // the local header
+
+  ZipEntry(std::string& zipBytes, const std::string& name) : bytes(zipBytes) {
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+      if (bytes.compare(at + 46, u16(at + 28), name) != 0) continue;
+      central = at;
+      local = u32(at + 42);
+    }
+  }
+  uint16_t u16(size_t at) const {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+  }
+  uint32_t u32(size_t at) const { return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16; }
+  void put32(size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+  }
+  // Sets the uncompressed size both headers declare, leaving the data as it is.
+  void declareSize(uint32_t size) {
+    put32(central + 24, size);
+    put32(local + 22, size);
+  }
+  size_t dataStart() const { return local + 30 + u16(local + 26) + u16(local + 28); }
+};
+
+using BadFiles = ScratchDir;
+
+struct BadCase {
+  const char* what;
+  Parts parts;
+  std::wstring error;  // after "Cannot read the workbook '<path>': "
+};
+
+TEST_F(BadFiles, DamagedPackagesAreRefusedWithWhatIsWrong) {
+  const Parts good = minimalWorkbook();
+  const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const BadCase cases[] = {
+      {"no workbook part",
+       {{"readme.txt", "not a workbook"}},
+       L"the zip archive has no workbook part (xl/workbook.xml), so it is not an .xlsx workbook"},
+      {"the package points at a missing workbook",
+       withoutPart(withPart(good, "_rels/.rels",
+                            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                            R"(<Relationship Id="rId1" Type=")" +
+                                rels + R"(/officeDocument" Target="/xl/book.xml"/></Relationships>)"),
+                   "xl/workbook.xml"),
+       L"the zip archive has no workbook part (xl/book.xml), so it is not an .xlsx workbook"},
+      {"broken workbook XML", withPart(good, "xl/workbook.xml", "<workbook><sheets></workbook>"),
+       L"xl/workbook.xml is not well-formed XML (line 1, column 21): Start-end tags mismatch"},
+      {"broken relationships XML", withPart(good, "xl/_rels/workbook.xml.rels", "<Relationships>\n<Relationship"),
+       L"xl/_rels/workbook.xml.rels is not well-formed XML (line 2, column 13): Error parsing start element tag"},
+      {"broken sheet XML", withPart(good, "xl/worksheets/sheet1.xml", sheetXml("<row><c><v>1</v></row>")),
+       L"xl/worksheets/sheet1.xml is not well-formed XML (line 1, column 145): Start-end tags mismatch"},
+      {"a part of the wrong kind", withPart(good, "xl/worksheets/sheet1.xml", "<chartsheet/>"),
+       L"xl/worksheets/sheet1.xml is not a worksheet part (its root element is <chartsheet>)"},
+      {"a sheet part missing", withoutPart(good, "xl/worksheets/sheet1.xml"),
+       L"the part of sheet 'Data', xl/worksheets/sheet1.xml, is missing"},
+      {"a sheet without its relationship",
+       withPart(good, "xl/workbook.xml", workbookXml(R"(<sheet name="Data" sheetId="1" r:id="rId9"/>)")),
+       L"the sheet 'Data' has no part (xl/workbook.xml names relationship 'rId9', which is not there)"},
+      {"no worksheet", withPart(good, "xl/workbook.xml", workbookXml("")), L"it has no worksheet"},
+      {"two sheets of one name",
+       withPart(
+           good, "xl/workbook.xml",
+           workbookXml(R"(<sheet name="Data" sheetId="1" r:id="rId1"/><sheet name="DATA" sheetId="2" r:id="rId1"/>)")),
+       L"two sheets are named 'DATA'"},
+      {"a shared string out of range",
+       withPart(good, "xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="B1" t="s"><v>5</v></c></row>)")),
+       L"xl/worksheets/sheet1.xml, cell B1: shared string 5 does not exist (xl/sharedStrings.xml has 1)"},
+      {"the shared strings part missing", withoutPart(good, "xl/sharedStrings.xml"),
+       L"xl/sharedStrings.xml is missing"},
+      {"a shared string without shared strings",
+       withoutPart(withPart(good, "xl/_rels/workbook.xml.rels",
+                            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                            R"(<Relationship Id="rId1" Type=")" +
+                                rels + R"(/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"),
+                   "xl/sharedStrings.xml"),
+       L"xl/worksheets/sheet1.xml, cell B1: shared string 0 does not exist (the workbook has no shared strings)"},
+      {"a number that is none",
+       withPart(good, "xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="A1"><v>1,5</v></c></row>)")),
+       L"xl/worksheets/sheet1.xml, cell A1: '1,5' is not a number"},
+      {"a cell off the grid",
+       withPart(good, "xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")),
+       L"xl/worksheets/sheet1.xml: cell reference 'XFE1' is not a cell of row 1 after the ones before it"},
+      {"a cell in another row",
+       withPart(good, "xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="A2"><v>1</v></c></row>)")),
+       L"xl/worksheets/sheet1.xml: cell reference 'A2' is not a cell of row 1 after the ones before it"},
+      {"rows out of order", withPart(good, "xl/worksheets/sheet1.xml", sheetXml(R"(<row r="3"/><row r="2"/>)")),
+       L"xl/worksheets/sheet1.xml: row '2' is out of order or not a row of a sheet"},
+      {"a style that does not exist",
+       withPart(good, "xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="A1" s="3"><v>1</v></c></row>)")),
+       L"xl/worksheets/sheet1.xml, cell A1: style 3 does not exist (the workbook has no styles part)"},
+      {"a Boolean that is none",
+       withPart(good, "xl/worksheets/sheet1.xml", sheetXml(R"(<row r="1"><c r="A1" t="b"><v>yes</v></c></row>)")),
+       L"xl/worksheets/sheet1.xml, cell A1: 'yes' is not a Boolean"},
+      {"a name local to a sheet that is not there",
+       withPart(
+           good, "xl/workbook.xml",
+           workbookXml(
+               R"(<sheet name="Data" sheetId="1" r:id="rId1"/></sheets>)"
+               R"(<definedNames><definedName name="X" localSheetId="4">Data!$A$1</definedName></definedNames><sheets>)")),
+       L"the name 'X' is local to sheet number 4, which the workbook does not have"},
+  };
+  const std::string file = path("bad.xlsx");
+  const std::wstring prefix = L"Cannot read the workbook '" + sim::win32::fromUtf8(file) + L"': ";
+  for (const BadCase& c : cases) {
+    writeZip(file, c.parts);
+    ReadResult r = readXlsx(file);
+    EXPECT_FALSE(r.workbook) << c.what;
+    EXPECT_EQ(r.error, prefix + c.error) << c.what;
+  }
+  // The parts every case spoils make a workbook when whole.
+  writeZip(file, good);
+  ReadResult r = readXlsx(file);
+  ASSERT_TRUE(r.workbook) << utf8(r.error);
+  EXPECT_EQ(r.workbook->sheet(0).cell(1, 2)->value, CellValue::ofText(L"x"));
+}
+
+TEST_F(BadFiles, FilesThatAreNoZipArchives) {
+  const std::string compound = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
+  const std::tuple<const char*, std::string, std::wstring> cases[] = {
+      {"text", "Name,Width\nA,1\n", L"it is not a zip archive, so not an .xlsx workbook"},
+      {"empty", "", L"it is not a zip archive, so not an .xlsx workbook"},
+      {"compound", compound, L"it is not an .xlsx workbook but a compound file (an .xls workbook or an encrypted one)"},
+  };
+  for (const auto& [what, bytes, why] : cases) {
+    const std::string file = path(std::string(what) + ".xlsx");
+    writeFile(file, bytes);
+    ReadResult r = readXlsx(file);
+    EXPECT_FALSE(r.workbook) << what;
+    EXPECT_EQ(r.error, L"Cannot read the workbook '" + sim::win32::fromUtf8(file) + L"': " + why) << what;
+  }
+  const std::string missing = path("missing.xlsx");
+  EXPECT_EQ(readXlsx(missing).error,
+            L"Cannot read the workbook '" + sim::win32::fromUtf8(missing) + L"': No such file or directory");
+  EXPECT_EQ(readXlsx(dir.string()).error,
+            L"Cannot read the workbook '" + sim::win32::fromUtf8(dir.string()) + L"': it is a folder, not a file");
+}
+
+TEST_F(BadFiles, APartWhoseDataIsCorruptIsDamaged) {
+  const std::string file = path("corrupt.xlsx");
+  writeZip(file, minimalWorkbook());
+  std::string zipBytes = readFile(file);
+  ZipEntry sheet(zipBytes, "xl/worksheets/sheet1.xml");
+  ASSERT_NE(sheet.central, std::string::npos);
+  for (size_t i = 0; i < 8; ++i) zipBytes[sheet.dataStart() + 4 + i] ^= 0x5A;
+  writeFile(file, zipBytes);
+  const std::wstring error = readXlsx(file).error;
+  const std::wstring prefix =
+      L"Cannot read the workbook '" + sim::win32::fromUtf8(file) + L"': xl/worksheets/sheet1.xml is damaged: ";
+  EXPECT_EQ(error.rfind(prefix, 0), 0u) << utf8(error);
+  EXPECT_GT(error.size(), prefix.size()) << "and says how";
+}
+
+TEST(BadFile, ADocumentTypeIsRefusedAndItsEntitiesAreNeverExpanded) {
+  // The shared strings part of the fixture declares an entity for
+  // /etc/passwd and uses it in a string; pugixml never resolves entities,
+  // and a part with a document type is refused before any text is taken.
+  const std::string file = fixture("doctype_entity.xlsx");
+  ReadResult r = readXlsx(file);
+  EXPECT_FALSE(r.workbook);
+  EXPECT_EQ(r.error, L"Cannot read the workbook '" + sim::win32::fromUtf8(file) +
+                         L"': xl/sharedStrings.xml declares a document type, which workbook parts never do; its "
+                         L"entities are not expanded");
+  EXPECT_EQ(r.error.find(L"root:"), std::wstring::npos);
+}
+
+TEST_F(BadFiles, ZipBombsStopAtTheLimits) {
+  // 2 MB of blanks after the root element: well-formed, and deflated to a few kilobytes.
+  const std::string big = sheetXml("") + std::string(2 << 20, ' ');
+  const Parts bomb = withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml", big);
+  const std::string file = path("bomb.xlsx");
+  const std::wstring prefix = L"Cannot read the workbook '" + sim::win32::fromUtf8(file) + L"': ";
+  const ReadLimits small{1 << 20, 1 << 30};
+
+  writeZip(file, bomb);
+  ASSERT_LT(fs::file_size(file), 64u << 10);
+  EXPECT_TRUE(readXlsx(file).workbook) << "within the default limits";
+  EXPECT_EQ(readXlsx(file, small).error,
+            prefix + L"xl/worksheets/sheet1.xml expands past the limit of 1 MB for one part");
+
+  // Parts within the limit for one part, together past the limit for the whole file.
+  const std::string half = sheetXml("") + std::string(600 << 10, ' ');
+  writeZip(file, withPart(withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml", half), "xl/sharedStrings.xml",
+                          R"(<sst xmlns=")" + kMain + R"("><si><t>x</t></si></sst>)" + std::string(600 << 10, ' ')));
+  EXPECT_EQ(readXlsx(file, {1 << 20, 1 << 20}).error,
+            prefix + L"xl/worksheets/sheet1.xml expands past the limit of 1 MB for the whole file");
+
+  // Headers that understate the size: reading stops at the limit, or at the
+  // end of the data, which is more than the header said.
+  writeZip(file, bomb);
+  std::string zipBytes = readFile(file);
+  ZipEntry sheet(zipBytes, "xl/worksheets/sheet1.xml");
+  ASSERT_NE(sheet.central, std::string::npos);
+  sheet.declareSize(100);
+  writeFile(file, zipBytes);
+  EXPECT_EQ(readXlsx(file, small).error,
+            prefix + L"xl/worksheets/sheet1.xml expands past the limit of 1 MB for one part");
+  EXPECT_EQ(readXlsx(file).error, prefix + L"xl/worksheets/sheet1.xml is damaged: its data expands to " +
+                                      std::to_wstring(big.size()) + L" bytes, its header says 100");
+
+  // A header declaring more than the default limit is refused before anything is read.
+  sheet.declareSize(300u << 20);
+  writeFile(file, zipBytes);
+  EXPECT_EQ(readXlsx(file).error, prefix + L"xl/worksheets/sheet1.xml expands past the limit of 256 MB for one part");
+}
+
+}  // namespace
