@@ -20,6 +20,14 @@ class CArray : public CObject {
  public:
   CArray() = default;
   ~CArray() override { releaseAll(); }
+  // MFC moves elements in memory when an array of arrays grows; here the
+  // element array moves with its contents, leaving the source empty.
+  CArray(CArray&& other) noexcept
+      : CObject(), m_pData(other.m_pData), m_nSize(other.m_nSize), m_nMaxSize(other.m_nMaxSize),
+        m_nGrowBy(other.m_nGrowBy) {
+    other.m_pData = nullptr;
+    other.m_nSize = other.m_nMaxSize = 0;
+  }
 
   INT_PTR GetSize() const { return m_nSize; }
   INT_PTR GetCount() const { return m_nSize; }

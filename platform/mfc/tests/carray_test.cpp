@@ -159,3 +159,24 @@ TEST(CStringArray, HoldsStringsByValue) {
 }
 
 }  // namespace
+
+// Rows of a table of texts: an array of string arrays keeps every row's
+// texts as it grows and moves its rows.
+TEST(CArray, ArraysOfArraysKeepTheirElementsThroughGrowth) {
+  CArray<CStringArray, CStringArray&> rows;
+  for (int r = 0; r < 40; ++r) {
+    CStringArray row;
+    for (int c = 0; c <= r % 3; ++c) {
+      CString text;
+      text.Format(L"%d.%d", r, c);
+      row.Add(text);
+    }
+    const INT_PTR last = rows.GetSize();
+    rows.SetSize(last + 1);
+    rows.ElementAt(last).Copy(row);
+  }
+  ASSERT_EQ(rows.GetSize(), 40);
+  ASSERT_EQ(rows[38].GetSize(), 3);
+  EXPECT_EQ(rows[38][2], CString(L"38.2"));
+  EXPECT_EQ(rows[0][0], CString(L"0.0"));
+}
