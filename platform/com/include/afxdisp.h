@@ -125,6 +125,8 @@ void AFXAPI AfxCheckError(SCODE sc);
 #define VTS_VARIANT "\x0C"   // const VARIANT* (or a COleVariant), passed as the VARIANT it holds
 #define VTS_UNKNOWN "\x0D"   // LPUNKNOWN, lent for the call
 
+class COleVariant;
+
 namespace cbcom_detail {
 // One argument of InvokeHelper, taken by its C++ type so that a 64-bit long
 // or a CString, passed as on Windows, still arrives as meant.
@@ -160,6 +162,46 @@ InvokeArg invokeArg(const T& value) {
   else
     static_assert(kUnsupported<D>, "InvokeHelper takes numbers, text, interface pointers and VARIANTs");
 }
+
+// Where InvokeHelper puts the result, with what the pointer points at when
+// its type says so; a void* (as class wrappers pass it) gets the Windows sizes.
+struct ResultPlace {
+  enum Type { Untyped, Integer, Boolean, Real, Text, Dispatch, Unknown, Variant, OwnedVariant, Other } type;
+  void* place;
+  std::size_t size;
+};
+
+template <class R>
+ResultPlace resultPlace(R place) {
+  if constexpr (std::is_pointer_v<R>) {
+    using P = std::remove_cv_t<std::remove_pointer_t<R>>;
+    void* p = const_cast<void*>(static_cast<const volatile void*>(place));
+    if constexpr (std::is_void_v<P>)
+      return {ResultPlace::Untyped, p, 0};
+    else if constexpr (std::is_same_v<P, bool>)
+      return {ResultPlace::Boolean, p, sizeof(bool)};
+    else if constexpr (std::is_integral_v<P>)
+      return {ResultPlace::Integer, p, sizeof(P)};
+    else if constexpr (std::is_floating_point_v<P>)
+      return {ResultPlace::Real, p, sizeof(P)};
+    else if constexpr (std::is_same_v<P, CString>)
+      return {ResultPlace::Text, p, sizeof(P)};
+    else if constexpr (std::is_same_v<P, IDispatch*>)
+      return {ResultPlace::Dispatch, p, sizeof(P)};
+    else if constexpr (std::is_same_v<P, IUnknown*>)
+      return {ResultPlace::Unknown, p, sizeof(P)};
+    else if constexpr (std::is_same_v<P, COleVariant>)
+      return {ResultPlace::OwnedVariant, p, 0};
+    else if constexpr (std::is_same_v<P, VARIANT>)
+      return {ResultPlace::Variant, p, sizeof(P)};
+    else
+      return {ResultPlace::Other, p, 0};
+  } else {
+    // NULL or nullptr: no place.
+    static_assert(std::is_integral_v<R> || std::is_null_pointer_v<R>, "the result place is a pointer");
+    return {ResultPlace::Untyped, nullptr, 0};
+  }
+}
 }  // namespace cbcom_detail
 
 // A handle on an automation object: at most one IDispatch pointer, released
@@ -167,7 +209,7 @@ InvokeArg invokeArg(const T& value) {
 class COleDispatchDriver {
  public:
   COleDispatchDriver() : m_lpDispatch(nullptr), m_bAutoRelease(TRUE) {}
-  explicit COleDispatchDriver(LPDISPATCH dispatch, BOOL autoRelease = TRUE)
+  COleDispatchDriver(LPDISPATCH dispatch, BOOL autoRelease = TRUE)
       : m_lpDispatch(dispatch), m_bAutoRelease(autoRelease) {}
   // Shares the pointer: a reference is added, and this handle releases it.
   COleDispatchDriver(const COleDispatchDriver& other);
@@ -195,29 +237,34 @@ class COleDispatchDriver {
   // DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT (whose value is the last
   // argument). paramInfo lists the VTS_ code of each argument; the arguments
   // follow in the member's own order. The result, converted to vtRet, goes
-  // to pvRet: VT_EMPTY none, VT_I2 short*, VT_I4 LONG* (32 bits), VT_R8
-  // double*, VT_DATE DATE*, VT_BOOL BOOL*, VT_ERROR SCODE*, VT_BSTR CString*,
-  // VT_DISPATCH LPDISPATCH* and VT_UNKNOWN LPUNKNOWN* (the caller owns the
-  // reference), VT_VARIANT VARIANT* (overwritten; the caller clears it).
+  // to pvRet: VT_EMPTY none; VT_I2, VT_I4 and VT_ERROR an integer, VT_BOOL a
+  // BOOL (or bool), VT_R8 and VT_DATE a double, VT_BSTR a CString;
+  // VT_DISPATCH an LPDISPATCH and VT_UNKNOWN an LPUNKNOWN, whose reference
+  // the caller owns; VT_VARIANT a VARIANT, overwritten (a COleVariant is
+  // cleared first). A typed pointer is written as its type is (a 64-bit long
+  // gets the whole value); through a void* an integer is written at its
+  // Windows size: short for VT_I2, 32 bits for VT_I4, VT_ERROR and VT_BOOL.
   // A handle without a pointer skips the call, as MFC does: nothing is
   // called and pvRet is left as it was.
   // Throws COleDispatchException* when the member raised an exception
   // (DISP_E_EXCEPTION), COleException* for any other failure: the call's
-  // status, a result that does not convert, or arguments that do not match
-  // their codes (DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH, DISP_E_BADVARTYPE).
-  template <class... Args>
-  void InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, const void* paramInfo,
+  // status, a result that does not convert or does not suit pvRet's type,
+  // arguments that do not match their codes (DISP_E_BADPARAMCOUNT,
+  // DISP_E_TYPEMISMATCH, DISP_E_BADVARTYPE).
+  template <class Ret, class... Args>
+  void InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, Ret pvRet, const void* paramInfo,
                     const Args&... args) {
     const cbcom_detail::InvokeArg list[] = {cbcom_detail::invokeArg(args)...,
                                             {cbcom_detail::InvokeArg::Null, 0, 0, nullptr}};
-    invoke(id, flags, vtRet, pvRet, static_cast<const BYTE*>(paramInfo), list, sizeof...(Args));
+    invoke(id, flags, vtRet, cbcom_detail::resultPlace(pvRet), static_cast<const BYTE*>(paramInfo), list,
+           sizeof...(Args));
   }
 
   LPDISPATCH m_lpDispatch;
   BOOL m_bAutoRelease;
 
  private:
-  void invoke(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, const BYTE* paramInfo,
+  void invoke(DISPID id, WORD flags, VARTYPE vtRet, const cbcom_detail::ResultPlace& place, const BYTE* paramInfo,
               const cbcom_detail::InvokeArg* args, std::size_t count);
 };
 

@@ -168,10 +168,6 @@ void returnObject(VARIANT* result, IDispatch* object) {
   result->pdispVal = object;
 }
 
-void returnVariant(VARIANT* result, const VARIANT& value) {
-  const HRESULT hr = VariantCopy(result, &value);
-  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
-  if (FAILED(hr)) throw ArgumentError(hr, static_cast<std::size_t>(-1));
-}
+HRESULT returnVariant(VARIANT* result, const VARIANT& value) { return VariantCopy(result, &value); }
 
 }  // namespace sim::com

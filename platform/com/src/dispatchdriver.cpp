@@ -2,10 +2,12 @@
 // its members by dispatch id.
 #include <afxdisp.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 using cbcom_detail::InvokeArg;
+using cbcom_detail::ResultPlace;
 
 namespace {
 
@@ -120,9 +122,24 @@ void setArgument(Arguments& arguments, std::size_t i, BYTE code, const InvokeArg
   throw e;
 }
 
+template <class T>
+void store(void* place, T value) {
+  std::memcpy(place, &value, sizeof value);
+}
+
+// An integer into a place of the given size, as a cast to that type would.
+void storeInteger(void* place, std::size_t size, long long value) {
+  switch (size) {
+    case 1: store(place, static_cast<std::int8_t>(value)); break;
+    case 2: store(place, static_cast<std::int16_t>(value)); break;
+    case 4: store(place, static_cast<std::int32_t>(value)); break;
+    default: store(place, static_cast<std::int64_t>(value)); break;
+  }
+}
+
 // The result, converted to vtRet, into the caller's place; result is handed
 // over or cleared.
-void storeResult(VARIANT& result, VARTYPE vtRet, void* pvRet) {
+void storeResult(VARIANT& result, VARTYPE vtRet, const ResultPlace& place) {
   if (vtRet != VT_VARIANT) {
     const HRESULT hr = VariantChangeType(&result, &result, 0, vtRet);
     if (FAILED(hr)) {
@@ -130,27 +147,64 @@ void storeResult(VARIANT& result, VARTYPE vtRet, void* pvRet) {
       AfxThrowOleException(hr);
     }
   }
-  if (!pvRet) {
+  auto refuse = [&](HRESULT hr) {
     VariantClear(&result);
-    AfxThrowOleException(E_POINTER);
-  }
+    AfxThrowOleException(hr);
+  };
+  if (!place.place) refuse(E_POINTER);
+  const bool untyped = place.type == ResultPlace::Untyped;
   switch (vtRet) {
-    case VT_I2: *static_cast<SHORT*>(pvRet) = result.iVal; break;
-    case VT_I4: *static_cast<LONG*>(pvRet) = result.lVal; break;
-    case VT_R8: *static_cast<double*>(pvRet) = result.dblVal; break;
-    case VT_DATE: *static_cast<DATE*>(pvRet) = result.date; break;
-    case VT_ERROR: *static_cast<SCODE*>(pvRet) = result.scode; break;
-    case VT_BOOL: *static_cast<BOOL*>(pvRet) = result.boolVal != VARIANT_FALSE; break;
+    case VT_I2:
+    case VT_I4:
+    case VT_ERROR:
+    case VT_BOOL: {
+      const long long value = vtRet == VT_I2 ? result.iVal
+                              : vtRet == VT_I4 ? result.lVal
+                              : vtRet == VT_ERROR ? result.scode
+                                                  : (result.boolVal != VARIANT_FALSE ? TRUE : FALSE);
+      if (untyped)
+        storeInteger(place.place, vtRet == VT_I2 ? sizeof(SHORT) : sizeof(LONG), value);
+      else if (place.type == ResultPlace::Integer)
+        storeInteger(place.place, place.size, value);
+      else if (place.type == ResultPlace::Boolean)
+        store(place.place, value != 0);
+      else
+        refuse(DISP_E_TYPEMISMATCH);
+      break;
+    }
+    case VT_R8:
+    case VT_DATE: {
+      const double value = vtRet == VT_R8 ? result.dblVal : result.date;
+      if (untyped || (place.type == ResultPlace::Real && place.size == sizeof(double)))
+        store(place.place, value);
+      else if (place.type == ResultPlace::Real && place.size == sizeof(float))
+        store(place.place, static_cast<float>(value));
+      else
+        refuse(DISP_E_TYPEMISMATCH);
+      break;
+    }
     case VT_BSTR:
-      *static_cast<CString*>(pvRet) = CString(result.bstrVal, static_cast<int>(SysStringLen(result.bstrVal)));
+      if (!untyped && place.type != ResultPlace::Text) refuse(DISP_E_TYPEMISMATCH);
+      *static_cast<CString*>(place.place) = CString(result.bstrVal, static_cast<int>(SysStringLen(result.bstrVal)));
       SysFreeString(result.bstrVal);
       break;
-    case VT_DISPATCH: *static_cast<LPDISPATCH*>(pvRet) = result.pdispVal; break;
-    case VT_UNKNOWN: *static_cast<LPUNKNOWN*>(pvRet) = result.punkVal; break;
-    case VT_VARIANT: *static_cast<VARIANT*>(pvRet) = result; break;
+    case VT_DISPATCH:
+      if (!untyped && place.type != ResultPlace::Dispatch) refuse(DISP_E_TYPEMISMATCH);
+      store(place.place, result.pdispVal);
+      break;
+    case VT_UNKNOWN:
+      if (!untyped && place.type != ResultPlace::Unknown) refuse(DISP_E_TYPEMISMATCH);
+      store(place.place, result.punkVal);
+      break;
+    case VT_VARIANT:
+      if (place.type == ResultPlace::OwnedVariant)
+        VariantClear(static_cast<VARIANT*>(place.place));
+      else if (!untyped && place.type != ResultPlace::Variant)
+        refuse(DISP_E_TYPEMISMATCH);
+      *static_cast<VARIANT*>(place.place) = result;
+      break;
     default:
-      VariantClear(&result);
-      AfxThrowOleException(DISP_E_BADVARTYPE);
+      refuse(DISP_E_BADVARTYPE);
   }
 }
 
@@ -217,7 +271,7 @@ void COleDispatchDriver::ReleaseDispatch() {
   if (dispatch && m_bAutoRelease) dispatch->Release();
 }
 
-void COleDispatchDriver::invoke(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, const BYTE* paramInfo,
+void COleDispatchDriver::invoke(DISPID id, WORD flags, VARTYPE vtRet, const ResultPlace& place, const BYTE* paramInfo,
                                 const InvokeArg* args, std::size_t count) {
   if (!m_lpDispatch) return;  // as MFC: a handle without an object skips the call
 
@@ -243,5 +297,5 @@ void COleDispatchDriver::invoke(DISPID id, WORD flags, VARTYPE vtRet, void* pvRe
     if (hr == DISP_E_EXCEPTION) throwDispatchException(info);
     AfxThrowOleException(hr);
   }
-  if (vtRet != VT_EMPTY) storeResult(result, vtRet, pvRet);
+  if (vtRet != VT_EMPTY) storeResult(result, vtRet, place);
 }

@@ -98,6 +98,27 @@ TEST_F(DispatchDriver, ResultsComeOutByTheirType) {
   EXPECT_EQ(comtest::describe(any), "BSTR:16.0");
   VariantClear(&any);
 
+  // A typed place is written as its type is; through a void* an integer has its Windows size.
+  long wide = 0;
+  driver.InvokeHelper(0x79E, DISPATCH_PROPERTYGET, VT_I4, &wide, VTS_NONE);
+  EXPECT_EQ(wide, -12);
+  bool shown = false;
+  driver.InvokeHelper(0x22E, DISPATCH_PROPERTYGET, VT_BOOL, &shown, VTS_NONE);
+  EXPECT_TRUE(shown);
+  long long bits = 0;
+  driver.InvokeHelper(0x76, DISPATCH_PROPERTYGET, VT_I4, static_cast<void*>(&bits), VTS_NONE);
+  EXPECT_EQ(bits, 3);
+  COleVariant owned(L"replaced");
+  driver.InvokeHelper(0x76, DISPATCH_PROPERTYGET, VT_VARIANT, &owned, VTS_NONE);
+  EXPECT_EQ(comtest::describe(owned), "I4:3");
+  try {
+    driver.InvokeHelper(0x188, DISPATCH_PROPERTYGET, VT_BSTR, &count, VTS_NONE);
+    ADD_FAILURE() << "text into an integer";
+  } catch (COleException* e) {
+    EXPECT_EQ(e->m_sc, DISP_E_TYPEMISMATCH);
+    e->Delete();
+  }
+
   // A member without a result gives the empty value its conversion makes.
   CString none = L"before";
   driver.InvokeHelper(0x999, DISPATCH_PROPERTYGET, VT_BSTR, &none, VTS_NONE);

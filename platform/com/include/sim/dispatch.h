@@ -2,6 +2,25 @@
 // reference counting and interface lookup of IUnknown, and an IDispatch whose
 // Invoke hands the call to one virtual member with the arguments in their
 // natural order. Not Windows API.
+//
+//   class Workbooks : public sim::com::Dispatch<> {
+//    protected:
+//     HRESULT invoke(DISPID id, WORD flags, std::vector<VARIANT>& args, VARIANT* result) override {
+//       if (id == 0x76 && (flags & DISPATCH_PROPERTYGET)) {
+//         sim::com::returnLong(result, count());
+//         return S_OK;
+//       }
+//       if (id == 0xAA) {
+//         Workbook* book = find(sim::com::argLong(args, 0));
+//         if (!book) throw sim::com::DispatchError(DISP_E_BADINDEX, L"Microsoft Excel", L"...");
+//         sim::com::returnObject(result, book);
+//         return S_OK;
+//       }
+//       return DISP_E_MEMBERNOTFOUND;
+//     }
+//   };
+//   auto* books = new Workbooks;  // one reference, the creator's
+//   ...; books->Release();
 #pragma once
 
 #include <oleauto.h>
@@ -200,6 +219,7 @@ void returnDouble(VARIANT* result, double value);
 void returnBool(VARIANT* result, bool value);
 void returnString(VARIANT* result, std::wstring_view text);
 void returnObject(VARIANT* result, IDispatch* object);
-void returnVariant(VARIANT* result, const VARIANT& value);
+// A copy of value; VariantCopy's failure (a type not taken, a locked array).
+[[nodiscard]] HRESULT returnVariant(VARIANT* result, const VARIANT& value);
 
 }  // namespace sim::com

@@ -96,7 +96,7 @@ class Recorder : public sim::com::Dispatch<> {
     mCalls.push_back(std::move(call));
     if (auto it = mFailures.find(id); it != mFailures.end()) throw it->second;
     if (auto it = mRefusals.find(id); it != mRefusals.end()) return it->second;
-    if (auto it = mAnswers.find(id); it != mAnswers.end()) sim::com::returnVariant(result, it->second);
+    if (auto it = mAnswers.find(id); it != mAnswers.end()) return sim::com::returnVariant(result, it->second);
     return S_OK;
   }
   DISPID idOfName(std::wstring_view name) const override { return name == L"Value" ? 0 : DISPID_UNKNOWN; }
