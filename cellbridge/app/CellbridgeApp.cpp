@@ -4,6 +4,7 @@
 #include "app/DocData.h"
 #include "app/HostInfo.h"
 #include "app/Reactors.h"
+#include "excel/ExcelUtils.h"
 
 CCellBrgApp::CCellBrgApp() : AcRxArxApp(kCommandTable, kCommandCount, /*unlocked*/ true, /*mdiAware*/ true) {}
 
@@ -22,5 +23,6 @@ AcRx::AppRetCode CCellBrgApp::On_kUnloadAppMsg(void* pkt) {
   m_editorReactor.reset();
   // No reactor of this module may stay with a drawing once its code is gone.
   DocVars().releaseAll();
+  ExcelUtils::ReleaseExcel();
   return AcRx::kRetOK;
 }
