@@ -1,0 +1,167 @@
+// The user's actions at the program (what the console's @excel directives
+// do), and what an automation client sees of them.
+#include <functional>
+
+#include "app_support.h"
+#include "excel/xlsx.h"
+#include "sim/win32.h"
+
+namespace apptest {
+namespace {
+
+using Rows = std::vector<std::vector<std::wstring>>;
+using HostTest = AppTest;
+
+std::wstring refusal(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const sim::excel::Error& error) {
+    EXPECT_EQ(error.what(), sim::win32::toUtf8(error.message()));
+    return error.message();
+  }
+  return L"<done>";
+}
+
+TEST_F(HostTest, StartRunningAndInstancesFollowWhatRuns) {
+  EXPECT_FALSE(sim::excel::running());
+  sim::excel::Instance first = sim::excel::start();
+  sim::excel::Instance second = sim::excel::start(true);
+  EXPECT_EQ(sim::excel::running(), second);  // the running object is the one started last
+  EXPECT_EQ(sim::excel::instances(), (std::vector<sim::excel::Instance>{first, second}));
+  second.quit();
+  EXPECT_FALSE(second);
+  EXPECT_EQ(sim::excel::running(), first);  // not registered any more, but still running
+  EXPECT_FALSE(activeApplication());
+  EXPECT_EQ(refusal([&] { second.newWorkbook(); }), L"The spreadsheet program is not running.");
+}
+
+TEST_F(HostTest, TypedTextBecomesNumbersOrTextAndShowsUnderItsFormat) {
+  sim::excel::Instance user = sim::excel::start();
+  user.newWorkbook();
+  user.set(L"A1", L"1234.5");
+  user.set(L"B1", L"=A1*2");  // no formulas here: text
+  user.set(L"C1", L"0012");
+  user.set(L"D1", L"12 kg");
+  user.format(L"A1", L"#,##0.00");
+  user.format(L"C1", L"000");
+  EXPECT_EQ(user.show(L"A1:D1"), (Rows{{L"1,234.50", L"=A1*2", L"012", L"12 kg"}}));
+  user.set(L"A1", L"");
+  EXPECT_EQ(user.show(L"A1"), (Rows{{L""}}));
+  user.set(L"A1", L"0.5");
+  EXPECT_EQ(user.show(L"A1"), (Rows{{L"0.50"}}));  // the format stayed with the cell
+
+  user.set(L"A3:B4", L"x");
+  EXPECT_EQ(user.show(L"A3:B4"), (Rows{{L"x", L"x"}, {L"x", L"x"}}));
+  EXPECT_EQ(user.show(L"3:4"), (Rows{{L"x", L"x", L"", L""}, {L"x", L"x", L"", L""}}));  // cut to the used range
+  EXPECT_EQ(user.show(L"A1,A3"), (Rows{{L"0.50"}, {L"x"}}));
+  EXPECT_EQ(user.show(L"F:F"), Rows{});
+  EXPECT_EQ(refusal([&] { user.set(L"A:A", L"x"); }), L"Too many cells to change at once: A:A");
+}
+
+TEST_F(HostTest, SheetsAreActivatedOrAddedAndRangesMayNameTheirSheet) {
+  sim::excel::Instance user = sim::excel::start();
+  user.newWorkbook();
+  user.sheet(L"Data");
+  user.set(L"B2", L"on data");
+  user.sheet(L"sheet1");
+  user.set(L"B2", L"on sheet1");
+  EXPECT_EQ(user.show(L"Data!B2"), (Rows{{L"on data"}}));
+  EXPECT_EQ(user.show(L"B2"), (Rows{{L"on sheet1"}}));
+  EXPECT_EQ(refusal([&] { user.sheet(L"a/b"); }), L"That sheet name isn't valid: a/b");
+  EXPECT_EQ(refusal([&] { user.show(L"Nowhere!A1"); }), L"Reference isn't valid: Nowhere!A1");
+  EXPECT_EQ(refusal([&] { user.show(L"A1:"); }), L"Reference isn't valid: A1:");
+
+  user.select(L"Data!C3:D4");
+  Ref app = activeApplication();
+  Ref book = object(app.get(), id::ActiveWorkbook);
+  Ref active = object(book.get(), id::ActiveSheet);
+  EXPECT_EQ(text(active.get(), id::Name), L"Data");
+  Ref selection = object(app.get(), id::Selection);
+  EXPECT_EQ(text(selection.get(), id::Address), L"$C$3:$D$4");
+  Ref sheets = object(book.get(), id::Worksheets);
+  EXPECT_EQ(get(sheets.get(), id::Count).value.v.lVal, 2);
+}
+
+TEST_F(HostTest, NamesWidthsAndProtectionAreKeptInTheSavedFile) {
+  sim::excel::Instance user = sim::excel::start();
+  user.newWorkbook();
+  user.set(L"B2", L"5");
+  user.name(L"Width", L"B2");
+  user.name(L"Width", L"B2:C3");  // redefined
+  user.width(L"B:D", 20);
+  user.protect();
+  EXPECT_EQ(refusal([&] { user.name(L"A1", L"B2"); }), L"The name that you entered is not valid: A1");
+  EXPECT_EQ(refusal([&] { user.name(L"2x", L"B2"); }), L"The name that you entered is not valid: 2x");
+  EXPECT_EQ(refusal([&] { user.width(L"B2", 5); }), L"Not columns: B2");
+  EXPECT_EQ(refusal([&] { user.width(L"B", 300); }), L"Column width must be between 0 and 255 characters.");
+
+  ScratchDir dir;
+  EXPECT_EQ(refusal([&] { user.save(); }), L"Book1 has not been saved yet; give a path to save it to.");
+  user.save(dir.file("named.xlsx"));
+  EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"named.xlsx"});
+  Ref app = activeApplication();
+  Ref book = object(app.get(), id::ActiveWorkbook);
+  EXPECT_EQ(text(book.get(), id::FullName), sim::win32::toWindowsPath(dir.file("named.xlsx")));
+
+  excel::ReadResult read = excel::readXlsx(dir.file("named.xlsx"));
+  ASSERT_TRUE(read.workbook);
+  const excel::DefinedName* name = read.workbook->findName(L"Width");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->refersTo, L"Sheet1!$B$2:$C$3");
+  EXPECT_EQ(read.workbook->names().size(), 1u);
+  EXPECT_NEAR(read.workbook->sheet(0).columnWidth(3), 20, 0.01);
+  EXPECT_TRUE(read.workbook->sheet(0).isProtected());
+}
+
+TEST_F(HostTest, SavingToItsOwnPathKeepsChangesAndAReadOnlyWorkbookRefuses) {
+  ScratchDir dir;
+  const std::string path = dir.file("book.xlsx");
+  std::filesystem::copy_file(fixture("openpyxl_workbook.xlsx"), path);
+  sim::excel::Instance user = sim::excel::start();
+  user.open(path);
+  user.set(L"A1", L"43");
+  user.save();
+  excel::ReadResult read = excel::readXlsx(path);
+  ASSERT_TRUE(read.workbook);
+  EXPECT_EQ(read.workbook->sheet(0).cell(1, 1)->value, excel::CellValue::ofNumber(43));
+  user.close();
+
+  Ref app = activeApplication();
+  Ref books = object(app.get(), id::Workbooks);
+  std::vector<Var> args = {Var::text(sim::win32::toWindowsPath(path)), Var::i4(1), Var::i4(1)};
+  ASSERT_EQ(invoke(books.get(), id::Open, kMethod, std::move(args)).hr, S_OK);
+  EXPECT_EQ(refusal([&] { user.save(); }),
+            L"We can't save 'book.xlsx' because the file is read-only. To save a copy, give the workbook a new name.");
+  EXPECT_EQ(refusal([&] { user.save(dir.file("missing/dir/copy.xlsx")); }).empty(), false);
+  user.save(dir.file("copy.xlsx"));
+  EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"copy.xlsx"});
+}
+
+TEST_F(HostTest, ClosingActivatesTheWorkbookOpenedBefore) {
+  sim::excel::Instance user = sim::excel::start();
+  user.newWorkbook();
+  user.open(fixture("openpyxl_workbook.xlsx"));
+  user.open(fixture("openpyxl_workbook.xlsx"));  // already open: activated only
+  user.newWorkbook();
+  EXPECT_EQ(user.workbookNames(), (std::vector<std::wstring>{L"Book1", L"openpyxl_workbook.xlsx", L"Book2"}));
+  user.close();
+  EXPECT_EQ(user.show(L"E1"), (Rows{{L"1234.57"}}));
+  user.close();
+  user.close();
+  EXPECT_EQ(refusal([&] { user.close(); }), L"No workbook is open.");
+  EXPECT_EQ(refusal([&] { user.set(L"A1", L"1"); }), L"No workbook is open.");
+  user.newWorkbook();
+  EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"Book3"});  // numbers are not reused
+}
+
+TEST_F(HostTest, OpeningRefusesWithTheProgramsMessages) {
+  sim::excel::Instance user = sim::excel::start();
+  ScratchDir dir;
+  const std::string missing = dir.file("gone.xlsx");
+  EXPECT_EQ(refusal([&] { user.open(missing); }), L"Sorry, we couldn't find " + sim::win32::toWindowsPath(missing) +
+                                                      L". Is it possible it was moved, renamed or deleted?");
+  EXPECT_TRUE(user.workbookNames().empty());
+}
+
+}  // namespace
+}  // namespace apptest
