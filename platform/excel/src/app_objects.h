@@ -30,7 +30,7 @@ extern const CLSID CLSID_ExcelApplication;
 
 // What a call to a disconnected object gets (its instance has quit, or its
 // workbook was closed): "The object invoked has disconnected from its clients."
-inline constexpr HRESULT kDisconnected = static_cast<HRESULT>(0x80010108L);  // RPC_E_DISCONNECTED
+inline constexpr HRESULT kDisconnected = RPC_E_DISCONNECTED;
 // The status of the program's own failures (its run-time error 1004).
 inline constexpr HRESULT kExcelFailure = static_cast<HRESULT>(0x800A03ECL);
 

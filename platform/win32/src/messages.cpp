@@ -38,6 +38,7 @@ constexpr Message kComMessages[] = {
     {static_cast<DWORD>(CLASS_E_NOAGGREGATION), L"Class does not support aggregation (or class object is remote)\r\n"},
     {static_cast<DWORD>(REGDB_E_CLASSNOTREG), L"Class not registered\r\n"},
     {static_cast<DWORD>(MK_E_UNAVAILABLE), L"Operation unavailable\r\n"},
+    {static_cast<DWORD>(RPC_E_DISCONNECTED), L"The object invoked has disconnected from its clients.\r\n"},
     {static_cast<DWORD>(CO_E_CLASSSTRING), L"Invalid class string\r\n"},
     {static_cast<DWORD>(DISP_E_UNKNOWNINTERFACE), L"Unknown interface.\r\n"},
     {static_cast<DWORD>(DISP_E_MEMBERNOTFOUND), L"Member not found.\r\n"},

@@ -38,6 +38,7 @@ TEST(FormatMessage, SystemTextsAsWindowsWordsThem) {
       {0x80020005, L"Type mismatch.\r\n"},
       {0x80020009, L"Exception occurred.\r\n"},
       {0x8002000B, L"Invalid index.\r\n"},
+      {0x80010108, L"The object invoked has disconnected from its clients.\r\n"},
       {0x8002000E, L"Invalid number of parameters.\r\n"},
       {0x800401F3, L"Invalid class string\r\n"},
       {0x800401E3, L"Operation unavailable\r\n"},
