@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cwctype>
 
+#include "excel_directives.h"
+
 namespace cadconsole {
 
 namespace {
@@ -94,8 +96,13 @@ int Session::run() {
   while (!stopping()) {
     auto typed = readCommand();
     if (!typed) break;
-    runTyped(*typed, false);
-    if (!stopping()) checkOpenObjects(*typed);
+    if (isExcelDirective(*typed)) {
+      // Played at the spreadsheet program: no command runs. At the keyboard one simply types again.
+      if (auto refused = runExcelDirective(*typed); refused && mScript) fail(*refused);
+    } else {
+      runTyped(*typed, false);
+      if (!stopping()) checkOpenObjects(*typed);
+    }
     if (!stopping()) runQueuedExpressions();
   }
   return mFailed ? 1 : 0;
