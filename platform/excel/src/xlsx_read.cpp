@@ -20,6 +20,20 @@ namespace {
 using namespace xlsx;
 using sim::win32::fromUtf8;
 
+// A plain cell reference as sheets write them ("B12", letters then digits),
+// read in place: the common case of every cell, kept off the general parser.
+bool plainCellRef(const char* text, int& row, int& column) {
+  int c = 0, r = 0, letters = 0, digits = 0;
+  for (; *text >= 'A' && *text <= 'Z'; ++text, ++letters) c = c * 26 + (*text - 'A' + 1);
+  for (; *text >= '0' && *text <= '9'; ++text, ++digits) r = r * 10 + (*text - '0');
+  if (*text != '\0' || letters == 0 || letters > 3 || digits == 0 || digits > 7 || r < 1 || r > kMaxRow ||
+      c > kMaxColumn)
+    return false;
+  row = r;
+  column = c;
+  return true;
+}
+
 // Days from 1899-12-30 to 1904-01-01, the first day of the 1904 date system.
 constexpr double k1904Offset = 1462;
 
@@ -257,6 +271,12 @@ class Reader {
       for (pugi::xml_node c : r.children()) {
         if (localName(c.name()) != "c") continue;
         if (pugi::xml_attribute ref = attribute(c, "r")) {
+          int refRow = 0, refColumn = 0;
+          if (plainCellRef(ref.value(), refRow, refColumn) && refRow == row && refColumn > column) {
+            column = refColumn;
+            if (!readCell(c, row, column, where, shared, sheet)) return false;
+            continue;
+          }
           std::optional<Area> at = parseArea(fromUtf8(ref.value()));
           if (!at || !at->sheet.empty() || at->firstRow != at->lastRow || at->firstColumn != at->lastColumn ||
               at->firstRow != row || at->firstColumn <= column)
