@@ -7,17 +7,15 @@
 #include "dbents.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
+#include "dxfread.h"
 
 namespace {
-std::wstring text(const resbuf& rb) { return rb.resval.rstring ? rb.resval.rstring : L""; }
-AcGePoint3d point(const resbuf& rb) { return {rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]}; }
-bool read(AcDbDxfFiler* filer, resbuf& rb) { return filer->readItem(&rb) == Acad::eOk; }
 bool sameNoCase(const AcString& a, const ACHAR* b) { return a.compareNoCase(b) == 0; }
 
 // Skips the rest of an application group "102 {NAME" ... "102 }".
 void skipGroup(AcDbDxfFiler* filer) {
   resbuf rb;
-  while (read(filer, rb))
+  while (readItem(filer, rb))
     if (rb.restype == 102) return;
 }
 
@@ -39,17 +37,17 @@ int liveCount(const std::vector<AcDbObjectId>& ids) {
 
 Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
   resbuf rb;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
       case 5:  // the handle: the object already has it
         break;
       case 102: {
-        const std::wstring group = text(rb);
+        const std::wstring group = itemText(rb);
         if (group == L"{ACAD_REACTORS") {
-          while (read(filer, rb) && rb.restype != 102)
+          while (readItem(filer, rb) && rb.restype != 102)
             if (rb.restype == 330) addPersistentReactor(acdbDxfItemObjectId(rb));
         } else if (group == L"{ACAD_XDICTIONARY") {
-          while (read(filer, rb) && rb.restype != 102)
+          while (readItem(filer, rb) && rb.restype != 102)
             if (rb.restype == 360) mXDictionary = acdbDxfItemObjectId(rb);
         } else {
           skipGroup(filer);
@@ -92,11 +90,11 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
   filer->atSubclassData(L"AcDbEntity");
   resbuf rb;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
       case 8: {
         // By name: the layer table was read before any entity.
-        const std::wstring name = text(rb);
+        const std::wstring name = itemText(rb);
         AcDbDatabase* db = filer->database();
         auto* table = db ? AcDbLayerTable::cast(db->impl().peek(db->layerTableId())) : nullptr;
         AcDbObjectId id;
@@ -105,7 +103,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
         break;
       }
       case 6:
-        mLinetype = text(rb);
+        mLinetype = itemText(rb);
         break;
       case 62:
         if (rb.resval.rint >= 0 && rb.resval.rint <= 257) mColorIndex = rb.resval.rint;
@@ -143,19 +141,19 @@ Acad::ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
   filer->atSubclassData(L"AcDbLine");
   resbuf rb;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
       case 39:
         mThickness = rb.resval.rreal;
         break;
       case 10:
-        mStart = point(rb);
+        mStart = itemPoint(rb);
         break;
       case 11:
-        mEnd = point(rb);
+        mEnd = itemPoint(rb);
         break;
       case 210: {
-        AcGePoint3d n = point(rb);
+        AcGePoint3d n = itemPoint(rb);
         mNormal = AcGeVector3d(n.x, n.y, n.z);
         break;
       }
@@ -182,7 +180,7 @@ Acad::ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
   // The record count (70) is the file's; the records themselves make the table.
   resbuf rb;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
   }
   return filer->filerStatus();
 }
@@ -210,10 +208,10 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
   filer->atSubclassData(L"AcDbLayerTableRecord");
   resbuf rb;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
       case 2:
-        mName = text(rb);
+        mName = itemText(rb);
         break;
       case 70:
         mFlags = rb.resval.rint;
@@ -222,7 +220,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         if (rb.resval.rint != 0) mColorIndex = rb.resval.rint;
         break;
       case 6:
-        mLinetype = text(rb);
+        mLinetype = itemText(rb);
         break;
       case 290:
         mPlottable = rb.resval.rint != 0;
@@ -253,8 +251,8 @@ Acad::ErrorStatus AcDbRegAppTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
   filer->atSubclassData(L"AcDbRegAppTableRecord");
   resbuf rb;
-  while (read(filer, rb)) {
-    if (rb.restype == 2) mName = text(rb);
+  while (readItem(filer, rb)) {
+    if (rb.restype == 2) mName = itemText(rb);
     else if (rb.restype == 70) mFlags = rb.resval.rint;
   }
   return filer->filerStatus();
@@ -274,10 +272,10 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
   filer->atSubclassData(L"AcDbBlockTableRecord");
   resbuf rb;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
       case 2:
-        mName = text(rb);
+        mName = itemText(rb);
         break;
       case 340:
         mLayout = acdbDxfItemObjectId(rb);
@@ -320,7 +318,7 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
   resbuf rb;
   std::wstring key;
   bool haveKey = false;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
       case 280:
         mHardOwner = rb.resval.rint != 0;
@@ -329,7 +327,7 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
         mMerge = rb.resval.rint;
         break;
       case 3:
-        key = text(rb);
+        key = itemText(rb);
         haveKey = true;
         break;
       case 350:

@@ -31,24 +31,11 @@
 #include "acutads.h"
 #include "assocexpression.h"
 #include "dxfvalue.h"
+#include "dxfread.h"
 
 namespace {
 constexpr Adesk::Int32 kLayoutVersion = 1;
 
-std::wstring text(const resbuf& rb) { return rb.resval.rstring ? rb.resval.rstring : L""; }
-
-// The items of one subclass, up to the next subclass marker.
-template <class Fn>
-void readSubclass(AcDbDxfFiler* filer, Fn take) {
-  resbuf rb;
-  while (filer->readItem(&rb) == Acad::eOk) {
-    if (rb.restype == 100) {
-      filer->pushBackItem();
-      return;
-    }
-    take(rb);
-  }
-}
 
 void readActionFields(AcDbDxfFiler* filer) {
   filer->atSubclassData(L"AcDbAssocAction");
@@ -102,10 +89,10 @@ Acad::ErrorStatus AcDbAssocVariable::dxfInFields(AcDbDxfFiler* filer) {
   AcDbEvalVariant read;
   readSubclass(filer, [&](const resbuf& rb) {
     switch (rb.restype) {
-      case 300: mName = AcString(text(rb)); break;
-      case 301: mExpression = AcString(text(rb)); break;
-      case 302: mEvaluatorId = AcString(text(rb)); break;
-      case 303: mDescription = AcString(text(rb)); break;
+      case 300: mName = AcString(itemText(rb)); break;
+      case 301: mExpression = AcString(itemText(rb)); break;
+      case 302: mEvaluatorId = AcString(itemText(rb)); break;
+      case 303: mDescription = AcString(itemText(rb)); break;
       case 90: type = static_cast<short>(rb.resval.rlong); break;
       case 1: case 40: case 10: case 70: case 91: case 160: case 310:
         if (acutRbValueKind(type) == acutRbValueKind(rb.restype)) {

@@ -5,17 +5,13 @@
 #include "dbblkref.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
-
-namespace {
-bool read(AcDbDxfFiler* filer, resbuf& rb) { return filer->readItem(&rb) == Acad::eOk; }
-AcGePoint3d point(const resbuf& rb) { return {rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]}; }
-}  // namespace
+#include "dxfread.h"
 
 Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
   filer->atSubclassData(L"AcDbBlockReference");
   resbuf rb;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
       case 2: {
         // The block table is read before any entity.
@@ -33,7 +29,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
         break;
       }
       case 10:
-        mPosition = point(rb);
+        mPosition = itemPoint(rb);
         break;
       case 41:
         mScale.sx = rb.resval.rreal;
@@ -48,7 +44,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
         mRotation = rb.resval.rreal * M_PI / 180.0;
         break;
       case 210: {
-        const AcGePoint3d n = point(rb);
+        const AcGePoint3d n = itemPoint(rb);
         mNormal = AcGeVector3d(n.x, n.y, n.z);
         break;
       }

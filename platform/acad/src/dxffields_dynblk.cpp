@@ -27,23 +27,11 @@
 #include "acutads.h"
 #include "dbdynblk.h"
 #include "dxfvalue.h"
+#include "dxfread.h"
 
 namespace {
 constexpr Adesk::Int32 kLayoutVersion = 1;
 
-std::wstring text(const resbuf& rb) { return rb.resval.rstring ? rb.resval.rstring : L""; }
-
-template <class Fn>
-void readSubclass(AcDbDxfFiler* filer, Fn take) {
-  resbuf rb;
-  while (filer->readItem(&rb) == Acad::eOk) {
-    if (rb.restype == 100) {
-      filer->pushBackItem();
-      return;
-    }
-    take(rb);
-  }
-}
 
 bool isValueItem(short code) {
   switch (code) {
@@ -95,7 +83,7 @@ Acad::ErrorStatus AcDbDynBlockDefinitionData::dxfInFields(AcDbDxfFiler* filer) {
     if (rb.restype == 300) {
       finish();
       mProperties.emplace_back();
-      mProperties.back().name = AcString(text(rb));
+      mProperties.back().name = AcString(itemText(rb));
       valuesOfProperty = 0;
       return;
     }

@@ -27,12 +27,12 @@
 
 #include "dbtable.h"
 #include "geometry.h"
+#include "dxfread.h"
 
 using namespace sim::acad::geom;
 
 namespace {
 
-std::wstring text(const resbuf& rb) { return rb.resval.rstring ? rb.resval.rstring : L""; }
 
 // Hands the block reference's reader the items before "100 AcDbTable", so
 // that the table reads its own part.
@@ -45,7 +45,7 @@ class UpToTable : public AcDbDxfFiler {
   Acad::ErrorStatus readItem(resbuf* item) override {
     if (mEnded) return Acad::eEndOfFile;
     Acad::ErrorStatus es = mInner->readItem(item);
-    if (es == Acad::eOk && item->restype == 100 && text(*item) == L"AcDbTable") {
+    if (es == Acad::eOk && item->restype == 100 && itemText(*item) == L"AcDbTable") {
       mInner->pushBackItem();
       mEnded = true;
       return Acad::eEndOfFile;
@@ -88,7 +88,7 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
   std::vector<Cell> cells;
   bool inCells = false;
   resbuf rb;
-  while (filer->readItem(&rb) == Acad::eOk) {
+  while (readItem(filer, rb)) {
     if (rb.restype == 171) {
       inCells = true;
       cells.emplace_back();
@@ -96,8 +96,8 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
       continue;
     }
     if (inCells) {
-      if (rb.restype == 1) cells.back().text = text(rb);
-      else if (rb.restype == 300) cells.back().style = text(rb);
+      if (rb.restype == 1) cells.back().text = itemText(rb);
+      else if (rb.restype == 300) cells.back().style = itemText(rb);
       continue;
     }
     switch (rb.restype) {
@@ -121,7 +121,7 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
         mRowStyles.emplace_back();
         break;
       case 301:
-        if (!mRowStyles.empty()) mRowStyles.back() = text(rb);
+        if (!mRowStyles.empty()) mRowStyles.back() = itemText(rb);
         break;
       case 142: mColumnWidths.push_back(rb.resval.rreal); break;
       default: break;
@@ -170,8 +170,8 @@ Acad::ErrorStatus AcDbTableStyle::dxfInFields(AcDbDxfFiler* filer) {
   filer->atSubclassData(L"AcDbTableStyle");
   int heights = 0;
   resbuf rb;
-  while (filer->readItem(&rb) == Acad::eOk) {
-    if (rb.restype == 3) mDescription = text(rb).c_str();
+  while (readItem(filer, rb)) {
+    if (rb.restype == 3) mDescription = itemText(rb).c_str();
     else if (rb.restype == 140 && heights < 3) mHeights[heights++] = rb.resval.rreal;
   }
   return filer->filerStatus();
@@ -202,12 +202,12 @@ Acad::ErrorStatus AcDbDataLink::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
   filer->atSubclassData(L"AcDbDataLink");
   resbuf rb;
-  while (filer->readItem(&rb) == Acad::eOk) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
-      case 1: mAdapter = text(rb).c_str(); break;
-      case 300: mDescription = text(rb).c_str(); break;
-      case 301: mConnection = text(rb).c_str(); break;
-      case 302: mName = text(rb).c_str(); break;
+      case 1: mAdapter = itemText(rb).c_str(); break;
+      case 300: mDescription = itemText(rb).c_str(); break;
+      case 301: mConnection = itemText(rb).c_str(); break;
+      case 302: mName = itemText(rb).c_str(); break;
       case 91: mUpdateOption = rb.resval.rlong; break;
       default: break;
     }

@@ -11,11 +11,7 @@
 #include <string>
 
 #include "dbsymtb.h"
-
-namespace {
-std::wstring text(const resbuf& rb) { return rb.resval.rstring ? rb.resval.rstring : L""; }
-bool read(AcDbDxfFiler* filer, resbuf& rb) { return filer->readItem(&rb) == Acad::eOk; }
-}  // namespace
+#include "dxfread.h"
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
@@ -25,10 +21,10 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     if (std::isfinite(value) && (value > 0 || (zeroAllowed && value == 0))) slot = value;
   };
   resbuf rb;
-  while (read(filer, rb)) {
+  while (readItem(filer, rb)) {
     switch (rb.restype) {
       case 2:
-        mName = text(rb);
+        mName = itemText(rb);
         break;
       case 70:
         mFlags = rb.resval.rint;
@@ -49,10 +45,10 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         size(rb.resval.rreal, mPriorSize, false);
         break;
       case 3:
-        mFileName = text(rb);
+        mFileName = itemText(rb);
         break;
       case 4:
-        mBigFontFileName = text(rb);
+        mBigFontFileName = itemText(rb);
         break;
       default:
         break;
