@@ -11,11 +11,7 @@
 
 namespace {
 
-std::wstring hex(AcDbObjectId id) {
-  ACHAR text[20];
-  id.handle().getIntoAsciiBuffer(text, 20);
-  return text;
-}
+using cbtest::hex;
 
 // A 3 x 2 table whose cells hold plain and formatted texts, and a line.
 struct TableCells : ::testing::Test {

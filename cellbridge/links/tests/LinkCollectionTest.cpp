@@ -23,11 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring hex(AcDbObjectId id) {
-  ACHAR text[20];
-  id.handle().getIntoAsciiBuffer(text, 20);
-  return text;
-}
+using cbtest::hex;
 
 std::vector<std::wstring> strings(const CStringArray& a) {
   std::vector<std::wstring> out;

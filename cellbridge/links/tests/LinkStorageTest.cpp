@@ -15,11 +15,7 @@
 
 namespace {
 
-std::wstring hex(AcDbObjectId id) {
-  ACHAR text[20];
-  id.handle().getIntoAsciiBuffer(text, 20);
-  return text;
-}
+using cbtest::hex;
 
 struct LinkStorage : ::testing::Test {
   AcDbDatabase* db = nullptr;

@@ -21,11 +21,7 @@ namespace {
 
 using Grid = std::vector<std::vector<std::wstring>>;
 
-std::wstring hex(AcDbObjectId id) {
-  ACHAR text[20];
-  id.handle().getIntoAsciiBuffer(text, 20);
-  return text;
-}
+using cbtest::hex;
 
 using Names = std::vector<const wchar_t*>;
 

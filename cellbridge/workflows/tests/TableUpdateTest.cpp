@@ -15,11 +15,7 @@
 
 namespace {
 
-std::wstring hex(AcDbObjectId id) {
-  ACHAR text[20];
-  id.handle().getIntoAsciiBuffer(text, 20);
-  return text;
-}
+using cbtest::hex;
 
 // Two tables of 3 x 2 cells; parameters d1 = 10 and whatever a test adds.
 struct TableUpdate : ::testing::Test {

@@ -227,11 +227,7 @@ TEST_F(Selection, ResetHostFreesSets) {
   EXPECT_EQ(acedSSLength(ss, &n), RTERROR);
 }
 
-std::wstring hex(AcDbObjectId id) {
-  ACHAR text[17];
-  id.handle().getIntoAsciiBuffer(text, 17);
-  return text;
-}
+using cbtest::hex;
 
 TEST_F(Selection, EntityNamesFromHandles) {
   erase(line1);

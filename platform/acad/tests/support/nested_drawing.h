@@ -21,12 +21,6 @@
 
 namespace cbtest {
 
-inline std::wstring hex(AcDbObjectId id) {
-  ACHAR text[20] = {};
-  id.handle().getIntoAsciiBuffer(text, 20);
-  return text;
-}
-
 struct NestedDrawing : ::testing::Test {
   std::unique_ptr<AcDbDatabase> db = std::make_unique<AcDbDatabase>();
   AcDbObjectId inner, outer;

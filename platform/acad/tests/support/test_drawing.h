@@ -3,10 +3,19 @@
 // opening and closing every object on the way.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "arxHeaders.h"
 #include "dbblkref.h"
 
 namespace cbtest {
+
+// An object's handle as hexadecimal text, as references and picks name it.
+inline std::wstring hex(AcDbObjectId id) {
+  ACHAR text[20] = {};
+  id.handle().getIntoAsciiBuffer(text, 20);
+  return text;
+}
 
 struct LayerOptions {
   Adesk::Int16 color = 7;
