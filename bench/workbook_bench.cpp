@@ -5,8 +5,9 @@
 // Text, with its progress meter). per_cell is a read's time over its cells.
 //
 // The same file is also opened with Python's openpyxl in the same run (best
-// of three loads, timed in Python); BM_ReadXlsx reports ours/openpyxl as
-// vs_openpyxl and the run prints it at the end. Opening should stay at least
+// of three loads, timed in Python); BM_ReadXlsx reports its own best load
+// over openpyxl's as vs_openpyxl and the run prints it at the end: best
+// against best, as both sides share a machine whose load varies. Opening should stay at least
 // 20 times faster than openpyxl; a lower ratio is reported, not failed.
 #include <benchmark/benchmark.h>
 
@@ -37,7 +38,7 @@ constexpr int kBlock = 100;  // the block read through the object model, square
 fs::path gFolder;
 std::string gPath;
 std::optional<double> gOpenpyxlSeconds;  // none when openpyxl could not be run
-double gOursSeconds = 0;                 // mean time of one readXlsx
+double gOursSeconds = 0;                 // the fastest readXlsx of the run
 
 // Numbers in most cells, a text in every seventh; the columns cycle through
 // a few formats, so the file has styles to resolve.
@@ -79,7 +80,7 @@ std::optional<double> openpyxlSeconds(const std::string& path) {
 }
 
 void BM_ReadXlsx(benchmark::State& state) {
-  double total = 0;
+  double best = 0;
   for (auto _ : state) {
     // Freeing the workbook counts, as it does in Python's loads.
     const auto start = std::chrono::steady_clock::now();
@@ -91,7 +92,8 @@ void BM_ReadXlsx(benchmark::State& state) {
       else
         error = result.error.empty() ? L"refused" : result.error;
     }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (best == 0 || seconds < best) best = seconds;
     if (!error.empty()) {
       std::fwprintf(stderr, L"%ls\n", error.c_str());
       state.SkipWithError("the workbook was refused");
@@ -99,7 +101,7 @@ void BM_ReadXlsx(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
-  gOursSeconds = total / static_cast<double>(state.iterations());
+  gOursSeconds = best;
   if (gOpenpyxlSeconds) {
     state.counters["openpyxl_ms"] = *gOpenpyxlSeconds * 1e3;
     state.counters["vs_openpyxl"] = gOursSeconds / *gOpenpyxlSeconds;
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (gOpenpyxlSeconds && gOursSeconds > 0)
-    std::printf("readXlsx %.2f ms, openpyxl %.2f ms (best of 3): ours/openpyxl %.4f (%.1f times faster; aim 20)\n",
+    std::printf("readXlsx %.2f ms (best load), openpyxl %.2f ms (best of 3): ours/openpyxl %.4f (%.1f times faster; aim 20)\n",
                 gOursSeconds * 1e3, *gOpenpyxlSeconds * 1e3, gOursSeconds / *gOpenpyxlSeconds,
                 *gOpenpyxlSeconds / gOursSeconds);
   fs::remove_all(gFolder);

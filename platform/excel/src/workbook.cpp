@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cwctype>
 #include <locale>
+#include <mutex>
+#include <ostream>
 #include <stdexcept>
+#include <unordered_set>
+
+#include "sim/win32.h"
 
 namespace excel {
 
@@ -23,21 +28,90 @@ wchar_t upper(wchar_t c) {
   return facet ? facet->toupper(c) : static_cast<wchar_t>(std::towupper(c));
 }
 
+struct CodeHash {
+  using is_transparent = void;
+  size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
+};
+
+// Kept codes are never freed: cells in any workbook, static or not, may name them.
+const std::wstring* keptCode(std::wstring_view code) {
+  static std::mutex* const lock = new std::mutex;
+  static auto* const codes = new std::unordered_set<std::wstring, CodeHash, std::equal_to<>>;
+  std::lock_guard<std::mutex> hold(*lock);
+  auto it = codes->find(code);
+  if (it == codes->end()) it = codes->emplace(code).first;
+  return &*it;
+}
+
 }  // namespace
 
-const Cell* Sheet::cell(int row, int column) const {
-  auto it = cells_.find({row, column});
-  return it == cells_.end() ? nullptr : &it->second;
+FormatCode::FormatCode() {
+  static const std::wstring* const general = keptCode(L"General");
+  code_ = general;
 }
 
-Cell& Sheet::cellAt(int row, int column) {
-  const CellKey key{row, column};
+FormatCode::FormatCode(std::wstring_view code) : code_(keptCode(code)) {}
+
+std::wostream& operator<<(std::wostream& out, const FormatCode& format) { return out << format.code(); }
+std::ostream& operator<<(std::ostream& out, const FormatCode& format) {
+  return out << sim::win32::toUtf8(format.code());
+}
+
+namespace {
+
+// The first cell of the row at or after the column.
+template <class Row>
+auto columnAt(Row& row, int column) {
+  return std::lower_bound(row.begin(), row.end(), column,
+                          [](const SheetCells::ColumnCell& c, int wanted) { return c.column < wanted; });
+}
+
+}  // namespace
+
+const Cell* SheetCells::find(int row, int column) const {
+  auto r = rows_.find(row);
+  if (r == rows_.end()) return nullptr;
+  auto c = columnAt(r->second, column);
+  return c != r->second.end() && c->column == column ? &c->cell : nullptr;
+}
+
+std::vector<SheetCells::ColumnCell>& SheetCells::rowAt(int row) {
+  if (rows_.empty() || rows_.rbegin()->first < row) {
+    // The rows of a sheet are mostly alike: a new last row makes room for as many cells as the one before.
+    const size_t width = rows_.empty() ? 0 : rows_.rbegin()->second.size();
+    std::vector<ColumnCell>& cells = rows_.try_emplace(rows_.end(), row)->second;
+    cells.reserve(width);
+    return cells;
+  }
+  if (rows_.rbegin()->first == row) return rows_.rbegin()->second;
+  return rows_[row];
+}
+
+Cell& SheetCells::place(int row, int column, Cell&& cell, bool replace) {
+  std::vector<ColumnCell>& cells = rowAt(row);
   // Cells mostly come in order (a file's rows, a filled range): appending skips the search.
-  if (cells_.empty() || cells_.rbegin()->first < key) return cells_.emplace_hint(cells_.end(), key, Cell{})->second;
-  return cells_[key];
+  if (cells.empty() || cells.back().column < column) {
+    ++size_;
+    return cells.emplace_back(column, std::move(cell)).cell;
+  }
+  auto c = columnAt(cells, column);
+  if (c->column != column) {
+    ++size_;
+    return cells.emplace(c, column, std::move(cell))->cell;
+  }
+  if (replace) c->cell = std::move(cell);
+  return c->cell;
 }
 
-void Sheet::eraseCell(int row, int column) { cells_.erase({row, column}); }
+void SheetCells::erase(int row, int column) {
+  auto r = rows_.find(row);
+  if (r == rows_.end()) return;
+  auto c = columnAt(r->second, column);
+  if (c == r->second.end() || c->column != column) return;
+  r->second.erase(c);
+  --size_;
+  if (r->second.empty()) rows_.erase(r);
+}
 
 std::optional<Area> Sheet::usedRange() const {
   std::optional<Area> used;

@@ -149,7 +149,7 @@ std::optional<std::string> Package::read(const std::string& part, std::wstring& 
 
 bool parseXml(const std::string& part, const std::string& bytes, pugi::xml_document& doc, std::wstring& error) {
   const pugi::xml_parse_result result = doc.load_buffer(
-      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single);
+      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata);
   if (!result) {
     const size_t offset = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), bytes.size());
     size_t line = 1, column = 1;

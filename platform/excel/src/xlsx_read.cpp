@@ -4,6 +4,7 @@
 #include <oleauto.h>
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "excel/numfmt.h"
@@ -56,6 +57,43 @@ struct SharedFormula {
   int column = 0;
   std::wstring text;
 };
+
+// Whether a qualified name ("x:c" or "c") has this local name; no length is
+// taken, as this runs for every attribute and element of every cell.
+bool isNamed(const char* qualified, const char* local) {
+  const char* colon = std::strchr(qualified, ':');
+  return std::strcmp(colon ? colon + 1 : qualified, local) == 0;
+}
+
+// A cell element's attributes and children, found in one pass over each.
+struct CellXml {
+  const char* ref = nullptr;
+  const char* style = nullptr;
+  const char* type = "";
+  pugi::xml_node f, v, is;
+};
+
+CellXml cellXml(pugi::xml_node c) {
+  CellXml xml;
+  for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (isNamed(name, "r")) xml.ref = a.value();
+    else if (isNamed(name, "s")) xml.style = a.value();
+    else if (isNamed(name, "t")) xml.type = a.value();
+  }
+  for (pugi::xml_node n = c.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) continue;
+    const char* name = n.name();
+    if (isNamed(name, "v")) {
+      if (!xml.v) xml.v = n;
+    } else if (isNamed(name, "f")) {
+      if (!xml.f) xml.f = n;
+    } else if (isNamed(name, "is")) {
+      if (!xml.is) xml.is = n;
+    }
+  }
+  return xml;
+}
 
 class Reader {
  public:
@@ -185,7 +223,7 @@ class Reader {
       if (localName(xf.name()) != "xf") continue;
       const long id = parseInteger(attribute(xf, "numFmtId").value()).value_or(0);
       auto it = custom.find(id);
-      formats_.push_back(it != custom.end() ? it->second : builtinFormatCode(static_cast<int>(id)));
+      formats_.emplace_back(it != custom.end() ? it->second : builtinFormatCode(static_cast<int>(id)));
     }
     stylesPart_ = part;
     return true;
@@ -268,25 +306,25 @@ class Reader {
         return fail(where + L": it has more rows than a sheet");
       }
       int column = 0;
-      for (pugi::xml_node c : r.children()) {
-        if (localName(c.name()) != "c") continue;
-        if (pugi::xml_attribute ref = attribute(c, "r")) {
+      for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+        if (!isNamed(c.name(), "c")) continue;
+        const CellXml xml = cellXml(c);
+        if (xml.ref) {
           int refRow = 0, refColumn = 0;
-          if (plainCellRef(ref.value(), refRow, refColumn) && refRow == row && refColumn > column) {
+          if (plainCellRef(xml.ref, refRow, refColumn) && refRow == row && refColumn > column) {
             column = refColumn;
-            if (!readCell(c, row, column, where, shared, sheet)) return false;
-            continue;
+          } else {
+            std::optional<Area> at = parseArea(fromUtf8(xml.ref));
+            if (!at || !at->sheet.empty() || at->firstRow != at->lastRow || at->firstColumn != at->lastColumn ||
+                at->firstRow != row || at->firstColumn <= column)
+              return fail(where + L": cell reference '" + fromUtf8(xml.ref) + L"' is not a cell of row " +
+                          std::to_wstring(row) + L" after the ones before it");
+            column = at->firstColumn;
           }
-          std::optional<Area> at = parseArea(fromUtf8(ref.value()));
-          if (!at || !at->sheet.empty() || at->firstRow != at->lastRow || at->firstColumn != at->lastColumn ||
-              at->firstRow != row || at->firstColumn <= column)
-            return fail(where + L": cell reference '" + fromUtf8(ref.value()) + L"' is not a cell of row " +
-                        std::to_wstring(row) + L" after the ones before it");
-          column = at->firstColumn;
         } else if (++column > kMaxColumn) {
           return fail(where + L": row " + std::to_wstring(row) + L" has more cells than a sheet has columns");
         }
-        if (!readCell(c, row, column, where, shared, sheet)) return false;
+        if (!readCell(xml, row, column, where, shared, sheet)) return false;
       }
     }
 
@@ -294,13 +332,13 @@ class Reader {
     return true;
   }
 
-  bool readCell(pugi::xml_node c, int row, int column, const std::wstring& where,
+  bool readCell(const CellXml& c, int row, int column, const std::wstring& where,
                 std::unordered_map<std::string, SharedFormula>& shared, Sheet& sheet) {
     auto cellFail = [&](std::wstring what) { return fail(where + L", cell " + cellName(row, column) + L": " + what); };
     Cell cell;
-    if (pugi::xml_attribute s = attribute(c, "s")) {
-      std::optional<long> style = parseInteger(s.value());
-      if (!style || *style < 0) return cellFail(L"style '" + fromUtf8(s.value()) + L"' is not a style number");
+    if (c.style) {
+      std::optional<long> style = parseInteger(c.style);
+      if (!style || *style < 0) return cellFail(L"style '" + fromUtf8(c.style) + L"' is not a style number");
       if (static_cast<size_t>(*style) < formats_.size()) {
         cell.numberFormat = formats_[static_cast<size_t>(*style)];
       } else if (*style != 0) {
@@ -311,7 +349,7 @@ class Reader {
       }
     }
 
-    if (pugi::xml_node f = child(c, "f")) {
+    if (pugi::xml_node f = c.f) {
       std::string_view kind = attribute(f, "t").value();
       std::wstring text = decodeText(f.text().get());
       if (kind == "shared") {
@@ -325,12 +363,11 @@ class Reader {
       cell.formula = std::move(text);
     }
 
-    pugi::xml_node v = child(c, "v");
-    const char* raw = v.text().get();
-    std::string_view type = attribute(c, "t").value();
+    const char* raw = c.v.text().get();
+    const std::string_view type = c.type;
     if (type == "inlineStr") {
-      cell.value = CellValue::ofText(itemText(child(c, "is")));
-    } else if (!v) {
+      cell.value = CellValue::ofText(itemText(c.is));
+    } else if (!c.v) {
       // no value: an empty cell that keeps its format, or a formula never calculated
     } else if (type == "s") {
       std::optional<long> index = parseInteger(raw);
@@ -360,7 +397,7 @@ class Reader {
     } else {
       return cellFail(L"'" + fromUtf8(type) + L"' is not a kind of cell value");
     }
-    if (!cell.isBlank()) sheet.cellAt(row, column) = std::move(cell);
+    if (!cell.isBlank()) sheet.setCell(row, column, std::move(cell));
     return true;
   }
 
@@ -380,7 +417,7 @@ class Reader {
   std::unique_ptr<Package> package_;
   Workbook* workbook_ = nullptr;
   std::wstring error_;
-  std::vector<std::wstring> formats_;  // number format code by cell style index
+  std::vector<FormatCode> formats_;  // number format code by cell style index
   std::string stylesPart_;
   std::vector<std::wstring> strings_;
   std::string stringsPart_;

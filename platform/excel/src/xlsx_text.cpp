@@ -1,6 +1,8 @@
 #include "xlsx_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
@@ -86,13 +88,46 @@ std::string formatNumber(double value) {
   char buffer[400];
   const auto scientific = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   const std::string_view s(buffer, static_cast<size_t>(scientific.ptr - buffer));
-  const int exponent = std::atoi(s.data() + s.find('e') + 1);
+  // The digits are not terminated: the exponent is read within them.
+  const size_t e = s.find('e') + 1;
+  int exponent = 0;
+  std::from_chars(s.data() + e + (s[e] == '+' ? 1 : 0), s.data() + s.size(), exponent);
   if (exponent < -4 || exponent > 15) return std::string(s);
   const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return std::string(buffer, fixed.ptr);
 }
 
+namespace {
+
+// Plain decimals ("-12.375", at most 15 digits) as sheets mostly store them:
+// digits and the power of ten are both exact doubles, so one division rounds
+// correctly. nullopt sends anything else to the full parser.
+std::optional<double> plainDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  int64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + (c - '0');
+      if (++count > 15) return std::nullopt;
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowers[std::max(decimals, 0)];
+  return text[0] == '-' ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> parseNumber(std::string_view text) {
+  if (std::optional<double> plain = plainDecimal(text)) return plain;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
     text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))

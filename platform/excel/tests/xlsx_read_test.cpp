@@ -1,6 +1,9 @@
 // Workbooks other programs wrote (interop/make_fixtures.py made them with
 // openpyxl and LibreOffice Calc) open here with their sheets, values, number
 // formats, widths, names, states and protection.
+#include <cmath>
+#include <random>
+
 #include "xlsx_support.h"
 
 using namespace excel;
@@ -160,6 +163,42 @@ TEST(ReadXlsx, PartsInTheFormTheOtherProgramWrites) {
                   {1, 5, V::ofNumber(0), L"General", L"A1+$B1+A$1+_xlfn.CONCAT(A1)"},
                   {1, 6, V::ofNumber(0), L"General", L"B1+$B1+B$1+_xlfn.CONCAT(B1)"},
               });
+}
+
+using ReadNumbers = ScratchDir;
+
+// Every stored number reads as the nearest double, the plain decimals sheets
+// mostly hold as well as forms with exponents, signs, blanks and more digits
+// than a double keeps.
+TEST_F(ReadNumbers, EachTextReadsAsTheNearestDouble) {
+  std::vector<std::string> texts = {"0",          "-0",        "7",        "-12.375",          "0.1",
+                                    "0.3",        "2.675",     "1e3",      "-1.5E-7",          "+2",
+                                    " 5 ",        ".5",        "5.",       "123456789012345",  "1234567890123456789",
+                                    "0.30000000000000004",     "9007199254740993", "999999999999999.9", "1.7976931348623157e308"};
+  std::mt19937_64 random(42);  // decimals of up to 15 digits with their point anywhere
+  for (int i = 0; i < 2000; ++i) {
+    std::string digits = std::to_string(random() % 1000000000000000ULL);
+    digits.insert(random() % (digits.size() + 1), ".");
+    texts.push_back((random() % 2 ? "-" : "") + digits);
+  }
+  std::string rows;
+  for (size_t i = 0; i < texts.size(); ++i)
+    rows += "<row r=\"" + std::to_string(i + 1) + "\"><c r=\"A" + std::to_string(i + 1) + "\"><v>" + texts[i] +
+            "</v></c></row>";
+  const std::string file = path("numbers.xlsx");
+  writeZip(file, withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml",
+                          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                              rows + "</sheetData></worksheet>"));
+  ReadResult r = readXlsx(file);
+  ASSERT_TRUE(r.workbook) << utf8(r.error);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const Cell* cell = r.workbook->sheet(0).cell(static_cast<int>(i + 1), 1);
+    ASSERT_TRUE(cell) << texts[i];
+    ASSERT_EQ(cell->value.kind, CellValue::Kind::kNumber) << texts[i];
+    const double want = std::strtod(texts[i].c_str(), nullptr);
+    EXPECT_EQ(cell->value.number, want) << texts[i];
+    EXPECT_EQ(std::signbit(cell->value.number), std::signbit(want)) << texts[i];
+  }
 }
 
 }  // namespace

@@ -69,6 +69,20 @@ inline void writeZip(const std::string& path, const Parts& parts) {
   ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
 }
 
+// One part of a zip package; empty when it is not there.
+inline std::string readPart(const std::string& path, const std::string& name) {
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+  if (!archive) return {};
+  std::string bytes;
+  if (zip_file_t* file = zip_fopen(archive, name.c_str(), 0)) {
+    char buffer[4096];
+    for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(n));
+    zip_fclose(file);
+  }
+  zip_discard(archive);
+  return bytes;
+}
+
 // The parts of a small workbook as the other spreadsheet program writes
 // them: one sheet "Data" with a number in A1 and the shared string "x" in B1.
 inline Parts minimalWorkbook() {

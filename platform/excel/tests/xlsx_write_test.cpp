@@ -123,6 +123,27 @@ TEST_F(WriteXlsx, WhatIsWrittenReadsBackTheSame) {
   expectSameWorkbook(*r2.workbook, book);
 }
 
+// Numbers are stored in the shortest digits that read back the same, plainly
+// unless the exponent is below -4 or above 15.
+TEST_F(WriteXlsx, NumbersAreStoredInTheirShortestForm) {
+  const std::pair<double, const char*> cases[] = {
+      {42, "42"},        {-1.5, "-1.5"},     {10.5, "10.5"},       {1003.25, "1003.25"},
+      {0.1 + 0.2, "0.30000000000000004"},    {0.0001, "0.0001"},   {1e-7, "1e-07"},
+      {1e15, "1000000000000000"},            {1e16, "1e+16"},      {-2.5e100, "-2.5e+100"},
+  };
+  Workbook book;
+  Sheet& sheet = *book.addSheet(L"Numbers");
+  for (size_t i = 0; i < std::size(cases); ++i)
+    sheet.cellAt(static_cast<int>(i + 1), 1).value = V::ofNumber(cases[i].first);
+  const std::string file = path("numbers.xlsx");
+  ASSERT_EQ(writeXlsx(book, file), L"");
+  const std::string xml = readPart(file, "xl/worksheets/sheet1.xml");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string cell = "<c r=\"A" + std::to_string(i + 1) + "\"><v>" + cases[i].second + "</v></c>";
+    EXPECT_NE(xml.find(cell), std::string::npos) << cell << " in " << xml;
+  }
+}
+
 TEST_F(WriteXlsx, OpenpyxlReadsWhatWasWritten) {
   if (!haveOpenpyxl()) GTEST_SKIP() << kPython << " has no openpyxl";
   const std::string file = path("book.xlsx");

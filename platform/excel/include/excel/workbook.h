@@ -2,6 +2,7 @@
 // The in-memory workbook of the spreadsheet application: its sheets in tab
 // order, their cells, column widths and states, and the defined names.
 #include <compare>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,15 +16,41 @@
 
 namespace excel {
 
+// A number format code ("General", "0.00", ...). A workbook has a handful of
+// codes and every cell names one, so each distinct code is kept once for the
+// life of the process and cells share it: copying or comparing one costs a
+// pointer, and a cell costs no allocation for its format.
+class FormatCode {
+ public:
+  FormatCode();  // "General"
+  FormatCode(std::wstring_view code);
+  FormatCode(const wchar_t* code) : FormatCode(std::wstring_view(code)) {}
+  FormatCode(const std::wstring& code) : FormatCode(std::wstring_view(code)) {}
+
+  const std::wstring& code() const { return *code_; }
+  operator const std::wstring&() const { return *code_; }
+  bool isGeneral() const { return *this == FormatCode(); }
+
+  // Two codes are the same text exactly when they are the same kept code.
+  friend bool operator==(const FormatCode& a, const FormatCode& b) { return a.code_ == b.code_; }
+  friend bool operator==(const FormatCode& a, const std::wstring& b) { return *a.code_ == b; }
+  friend bool operator==(const FormatCode& a, const wchar_t* b) { return *a.code_ == b; }
+
+ private:
+  const std::wstring* code_;
+};
+std::wostream& operator<<(std::wostream& out, const FormatCode& format);
+std::ostream& operator<<(std::ostream& out, const FormatCode& format);  // as UTF-8
+
 // What a cell holds beyond its place.
 struct Cell {
-  CellValue value;                         // for a formula, its cached result
-  std::wstring formula;                    // without the leading '='; empty when none
-  std::wstring numberFormat = L"General";  // the format code itself, as "0.00"
+  CellValue value;        // for a formula, its cached result
+  std::wstring formula;   // without the leading '='; empty when none
+  FormatCode numberFormat;
 
   // Nothing to keep: no value, no formula, the default format.
   bool isBlank() const {
-    return value.kind == CellValue::Kind::kEmpty && formula.empty() && numberFormat == L"General";
+    return value.kind == CellValue::Kind::kEmpty && formula.empty() && numberFormat.isGeneral();
   }
 };
 
@@ -32,6 +59,60 @@ struct CellKey {
   int row = 0;
   int column = 0;
   friend auto operator<=>(const CellKey&, const CellKey&) = default;
+};
+
+// A kept cell as a sheet's cells are walked.
+struct PlacedCell {
+  CellKey at;
+  const Cell& cell;
+};
+
+// The cells of a sheet are kept row by row, each row a run of cells in
+// column order: a file's rows and a filled range arrive in order and are
+// appended, and a cell put between others moves only the rest of its row.
+class SheetCells {
+ public:
+  struct ColumnCell {
+    int column;
+    Cell cell;
+  };
+  using Rows = std::map<int, std::vector<ColumnCell>>;  // no row is empty
+
+  // Row by row, then by column.
+  class Iterator {
+   public:
+    Iterator(Rows::const_iterator row, Rows::const_iterator end) : row_(row), end_(end) {}
+    PlacedCell operator*() const {
+      const ColumnCell& c = row_->second[index_];
+      return {{row_->first, c.column}, c.cell};
+    }
+    Iterator& operator++() {
+      if (++index_ == row_->second.size()) ++row_, index_ = 0;
+      return *this;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.row_ == b.row_ && a.index_ == b.index_; }
+
+   private:
+    Rows::const_iterator row_, end_;
+    size_t index_ = 0;
+  };
+
+  Iterator begin() const { return {rows_.begin(), rows_.end()}; }
+  Iterator end() const { return {rows_.end(), rows_.end()}; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  const Cell* find(int row, int column) const;
+  Cell& at(int row, int column) { return place(row, column, {}, false); }  // made empty when missing
+  Cell& put(int row, int column, Cell&& cell) { return place(row, column, std::move(cell), true); }
+  void erase(int row, int column);
+
+ private:
+  std::vector<ColumnCell>& rowAt(int row);  // made when missing
+  Cell& place(int row, int column, Cell&& cell, bool replace);
+
+  Rows rows_;
+  size_t size_ = 0;
 };
 
 enum class SheetState { kVisible, kHidden, kVeryHidden };
@@ -54,11 +135,13 @@ class Sheet {
   bool isProtected() const { return protected_; }
   void setProtected(bool on) { protected_ = on; }
 
-  // Cells by (row, column) from 1, within kMaxRow x kMaxColumn.
-  const Cell* cell(int row, int column) const;
-  Cell& cellAt(int row, int column);  // made empty when missing
-  void eraseCell(int row, int column);
-  const std::map<CellKey, Cell>& cells() const { return cells_; }
+  // Cells by (row, column) from 1, within kMaxRow x kMaxColumn. A cell's
+  // address holds until a cell of its row is added or removed.
+  const Cell* cell(int row, int column) const { return cells_.find(row, column); }
+  Cell& cellAt(int row, int column) { return cells_.at(row, column); }  // made empty when missing
+  void setCell(int row, int column, Cell&& cell) { cells_.put(row, column, std::move(cell)); }
+  void eraseCell(int row, int column) { cells_.erase(row, column); }
+  const SheetCells& cells() const { return cells_; }
   // The smallest rectangle holding every cell with a value or a formula;
   // nullopt for a sheet without any.
   std::optional<Area> usedRange() const;
@@ -77,7 +160,7 @@ class Sheet {
   std::wstring name_;
   SheetState state_ = SheetState::kVisible;
   bool protected_ = false;
-  std::map<CellKey, Cell> cells_;
+  SheetCells cells_;
   std::vector<ColumnSpan> spans_;
   double defaultWidth_ = kDefaultColumnWidth;
 };
