@@ -64,18 +64,18 @@ void writeCell(Sheet& sheet, int row, int column, CellValue value) {
   if (cell.isBlank()) sheet.eraseCell(row, column);
 }
 
-std::wstring displayedText(const Sheet& sheet, int row, int column) {
+std::wstring displayedText(const Sheet& sheet, int row, int column, DateSystem dates) {
   const Cell* cell = sheet.cell(row, column);
   if (!shows(cell)) return {};
-  return displayText(cell->value, cell->numberFormat, sheet.columnWidth(column));
+  return displayText(cell->value, cell->numberFormat, sheet.columnWidth(column), dates);
 }
 
-std::optional<double> fittingWidth(const Sheet& sheet, int column, int firstRow, int lastRow) {
+std::optional<double> fittingWidth(const Sheet& sheet, int column, int firstRow, int lastRow, DateSystem dates) {
   std::optional<double> width;
   for (int row = firstRow; row <= lastRow; ++row) {
     const Cell* cell = sheet.cell(row, column);
     if (!shows(cell)) continue;
-    const std::wstring text = displayText(cell->value, cell->numberFormat, kMaxColumnWidth);
+    const std::wstring text = displayText(cell->value, cell->numberFormat, kMaxColumnWidth, dates);
     width = std::max(width.value_or(0), std::min(kMaxColumnWidth, static_cast<double>(text.size())));
   }
   return width;

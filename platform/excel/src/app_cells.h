@@ -20,12 +20,13 @@ CellValue enteredValue(std::wstring_view text);
 // replaced. A cell left with nothing to keep is removed.
 void writeCell(Sheet& sheet, int row, int column, CellValue value);
 
-// The text the cell shows under its format in its column's width.
-std::wstring displayedText(const Sheet& sheet, int row, int column);
+// The text the cell shows under its format in its column's width, dates
+// counted in the workbook's date system.
+std::wstring displayedText(const Sheet& sheet, int row, int column, DateSystem dates);
 
 // The width in characters that shows every text of the column between the
 // rows whole; nullopt when none of those cells shows anything.
-std::optional<double> fittingWidth(const Sheet& sheet, int column, int firstRow, int lastRow);
+std::optional<double> fittingWidth(const Sheet& sheet, int column, int firstRow, int lastRow, DateSystem dates);
 
 // The area cut to the sheet's used range where it spans whole rows or
 // columns; nullopt when nothing of it is used.

@@ -165,7 +165,7 @@ class Range final : public BookObject<ExcelRange> {
     if (c.get(kAddress, 0, 5)) return sim::com::returnString(c.result, address(c.args)), S_OK;
     if (c.get(kText)) {
       const Area& first = mRange.areas.front();
-      return sim::com::returnString(c.result, displayedText(sheet(), first.firstRow, first.firstColumn)), S_OK;
+      return sim::com::returnString(c.result, displayedText(sheet(), first.firstRow, first.firstColumn, mBook->workbook->dateSystem())), S_OK;
     }
     if (c.get(kItem, 1, 1)) return returnNew(c.result, item(c.args)), S_OK;
     if (c.get(kResize, 0, 2)) return returnNew(c.result, resize(c.args)), S_OK;
@@ -259,7 +259,7 @@ class Range final : public BookObject<ExcelRange> {
       const std::optional<Area> used = usedPart(sheet(), area);
       if (!used) continue;
       for (int column = used->firstColumn; column <= used->lastColumn; ++column) {
-        const std::optional<double> width = fittingWidth(sheet(), column, used->firstRow, used->lastRow);
+        const std::optional<double> width = fittingWidth(sheet(), column, used->firstRow, used->lastRow, mBook->workbook->dateSystem());
         if (width) sheet().setColumnWidth(column, *width);
       }
     }

@@ -182,7 +182,9 @@ void Instance::save(const std::optional<std::string>& hostPath) {
 
 std::vector<std::vector<std::wstring>> Instance::show(const std::wstring& text) const {
   auto app = lock();
-  SheetRange range = resolved(activeBook(*app), text);
+  Book& book = activeBook(*app);
+  SheetRange range = resolved(book, text);
+  const ::excel::DateSystem dates = book.workbook->dateSystem();
   std::vector<std::vector<std::wstring>> rows;
   for (const Area& whole : range.areas) {
     const std::optional<Area> area = ::excel::app::usedPart(*range.sheet, whole);
@@ -190,7 +192,7 @@ std::vector<std::vector<std::wstring>> Instance::show(const std::wstring& text) 
     for (int row = area->firstRow; row <= area->lastRow; ++row) {
       std::vector<std::wstring>& texts = rows.emplace_back();
       for (int column = area->firstColumn; column <= area->lastColumn; ++column)
-        texts.push_back(::excel::app::displayedText(*range.sheet, row, column));
+        texts.push_back(::excel::app::displayedText(*range.sheet, row, column, dates));
     }
   }
   return rows;

@@ -85,7 +85,7 @@ std::wstring generalText(const Section& s, double shown, bool keepLiterals, cons
   return out.empty() ? *text : out;
 }
 
-std::wstring numberText(const fmt::FormatCode& f, double v, const Column& column) {
+std::wstring numberText(const fmt::FormatCode& f, double v, const Column& column, DateSystem dates) {
   if (!std::isfinite(v)) return L"#NUM!";
   if (v == 0) v = 0;  // no negative zero
   const Choice c = chooseSection(f, v);
@@ -97,7 +97,8 @@ std::wstring numberText(const fmt::FormatCode& f, double v, const Column& column
     case SectionKind::kFraction:
       return column.fitted((c.minus ? L"-" : L"") + fmt::renderNumber(s, std::fabs(v)));
     case SectionKind::kDate: {
-      const auto text = fmt::renderDate(s, v);
+      // A later section shows the magnitude with its own signs.
+      const auto text = fmt::renderDate(s, c.minus ? v : std::fabs(v), dates);
       return text ? column.fitted(*text) : column.hashes();
     }
     case SectionKind::kGeneral: return generalText(s, shown, true, column);
@@ -127,14 +128,15 @@ std::wstring textText(const fmt::FormatCode& f, const std::wstring& text) {
 
 }  // namespace
 
-std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth) {
+std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth,
+                         DateSystem dates) {
   switch (value.kind) {
     case CellValue::Kind::kEmpty: return {};
     case CellValue::Kind::kBoolean: return value.boolean ? L"TRUE" : L"FALSE";
     case CellValue::Kind::kError: return value.text;
     case CellValue::Kind::kText: return textText(fmt::parseFormatCode(formatCode), value.text);
     case CellValue::Kind::kNumber:
-      return numberText(fmt::parseFormatCode(formatCode), value.number, Column(columnWidth));
+      return numberText(fmt::parseFormatCode(formatCode), value.number, Column(columnWidth), dates);
   }
   return {};
 }

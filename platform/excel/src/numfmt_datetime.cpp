@@ -1,6 +1,7 @@
-// Dates and times, in the 1900 date system: day 1 is 1 January 1900, and day
+// Dates and times. In the 1900 date system day 1 is 1 January 1900, and day
 // 60 the 29 February 1900 that the program keeps for compatibility, so days
-// from 61 on count from 30 December 1899.
+// from 61 on count from 30 December 1899. The 1904 system counts plainly
+// from 1 January 1904.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,8 @@ namespace excel::fmt {
 
 namespace {
 
-constexpr double kLastDay = 2958465;  // 31 December 9999
+constexpr double kLastDay1900 = 2958465;  // 31 December 9999
+constexpr double kLastDay1904 = 2957003;
 constexpr int kMaxSecondDigits = 3;
 
 const wchar_t* const kMonths[] = {L"January", L"February", L"March",     L"April",
@@ -29,8 +31,16 @@ struct Moment {
   int digits = 0;
 };
 
-void setDate(int64_t day, Moment& m) {
+void setDate(int64_t day, DateSystem dates, Moment& m) {
   using namespace std::chrono;
+  if (dates == DateSystem::k1904) {
+    const year_month_day ymd(sys_days(year(1904) / January / 1) + days(day));
+    m.weekday = static_cast<int>((day + 5) % 7);  // a Friday
+    m.year = static_cast<int>(ymd.year());
+    m.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    m.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    return;
+  }
   m.weekday = static_cast<int>((day + 6) % 7);
   if (day == 0) return;
   if (day == 60) {
@@ -52,8 +62,13 @@ std::wstring padded(int64_t n, int width) {
 
 }  // namespace
 
-std::optional<std::wstring> renderDate(const Section& s, double value) {
-  if (!(value >= 0) || value >= kLastDay + 1) return std::nullopt;
+std::optional<std::wstring> renderDate(const Section& s, double value, DateSystem dates) {
+  if (dates == DateSystem::k1904 && value < 0) {
+    std::optional<std::wstring> magnitude = renderDate(s, -value, dates);
+    return magnitude ? L"-" + *magnitude : magnitude;
+  }
+  const double lastDay = dates == DateSystem::k1904 ? kLastDay1904 : kLastDay1900;
+  if (!(value >= 0) || value >= lastDay + 1) return std::nullopt;
   Moment m;
   bool showsTime = false;
   for (const Token& t : s.tokens) {
@@ -73,8 +88,8 @@ std::optional<std::wstring> renderDate(const Section& s, double value) {
   const int64_t total = units.empty() ? 0 : std::stoll(units);
   const int64_t perDay = 86400 * perSecond;
   const int64_t day = total / perDay;
-  if (day > static_cast<int64_t>(kLastDay)) return std::nullopt;
-  setDate(day, m);
+  if (day > static_cast<int64_t>(lastDay)) return std::nullopt;
+  setDate(day, dates, m);
   m.totalSeconds = total / perSecond;
   m.fraction = total % perSecond;
   const int64_t ofDay = (total % perDay) / perSecond;

@@ -45,15 +45,15 @@ const std::wstring* keptCode(std::wstring_view code) {
 
 }  // namespace
 
-FormatCode::FormatCode() {
+NumberFormat::NumberFormat() {
   static const std::wstring* const general = keptCode(L"General");
   code_ = general;
 }
 
-FormatCode::FormatCode(std::wstring_view code) : code_(keptCode(code)) {}
+NumberFormat::NumberFormat(std::wstring_view code) : code_(keptCode(code)) {}
 
-std::wostream& operator<<(std::wostream& out, const FormatCode& format) { return out << format.code(); }
-std::ostream& operator<<(std::ostream& out, const FormatCode& format) {
+std::wostream& operator<<(std::wostream& out, const NumberFormat& format) { return out << format.code(); }
+std::ostream& operator<<(std::ostream& out, const NumberFormat& format) {
   return out << sim::win32::toUtf8(format.code());
 }
 

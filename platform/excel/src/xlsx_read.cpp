@@ -417,7 +417,7 @@ class Reader {
   std::unique_ptr<Package> package_;
   Workbook* workbook_ = nullptr;
   std::wstring error_;
-  std::vector<FormatCode> formats_;  // number format code by cell style index
+  std::vector<NumberFormat> formats_;  // number format code by cell style index
   std::string stylesPart_;
   std::vector<std::wstring> strings_;
   std::string stringsPart_;

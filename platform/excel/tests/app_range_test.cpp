@@ -125,6 +125,15 @@ TEST_F(RangeTest, TextIsWhatTheFirstCellShowsUnderItsFormatAndWidth) {
   EXPECT_EQ(shown(range(L"B1").get()), L"text \u00e9\u4e2d");
 }
 
+// A workbook in the 1904 date system shows its dates as counted from 1904.
+TEST_F(RangeTest, TextCountsDatesInTheWorkbooksDateSystem) {
+  user.open(fixture("openpyxl_1904.xlsx"));
+  user.width(L"A", 12);
+  Ref book = object(app.get(), id::ActiveWorkbook);
+  Ref first = object(object(book.get(), id::Worksheets).get(), id::Item, {Var::i4(1)});
+  EXPECT_EQ(shown(object(first.get(), id::Range, {Var::text(L"A1"), Var::missing()}).get()), L"2024-03-01");
+}
+
 TEST_F(RangeTest, ItemAndResizeCountFromTheTopLeftCell) {
   Ref block = range(L"B2:D4");
   struct Case {

@@ -14,6 +14,7 @@
 
 namespace {
 
+using excel::DateSystem;
 using excel::CellValue;
 using excel::displayText;
 using sim::win32::fromUtf8;
@@ -67,9 +68,9 @@ struct Case {
   const wchar_t* shown;
 };
 
-void expectShown(const std::vector<Case>& cases) {
+void expectShown(const std::vector<Case>& cases, DateSystem dates = DateSystem::k1900) {
   for (const Case& c : cases) {
-    EXPECT_EQ(toUtf8(displayText(CellValue::ofNumber(c.value), c.code, c.width)), toUtf8(c.shown))
+    EXPECT_EQ(toUtf8(displayText(CellValue::ofNumber(c.value), c.code, c.width, dates)), toUtf8(c.shown))
         << c.value << " under " << toUtf8(c.code) << " at width " << c.width;
   }
 }
@@ -168,6 +169,27 @@ TEST(NumberFormat, DatesFollowThe1900DateSystemAndShowHashesOutsideIt) {
       {-0.5, L"[h]:mm", 10, L"##########"},
       {-0.5, L"h:mm;h:mm", 4, L"####"},
   });
+}
+
+// The 1904 date system counts from 1 January 1904 (a Friday) without the
+// 1900 system's extra day, and shows a negative date or time as its
+// magnitude after a minus; elapsed times are the same in both.
+TEST(NumberFormat, DatesOfThe1904DateSystem) {
+  expectShown(
+      {
+          {0, L"yyyy-mm-dd dddd", kWide, L"1904-01-01 Friday"},
+          {0.75, L"yyyy-mm-dd hh:mm", kWide, L"1904-01-01 18:00"},
+          {1462, L"yyyy-mm-dd", kWide, L"1908-01-02"},
+          {43890, L"yyyy-mm-dd ddd", kWide, L"2024-03-01 Fri"},
+          {1.5, L"[h]:mm", kWide, L"36:00"},
+          {-0.0625, L"h:mm", kWide, L"-1:30"},
+          {-1, L"yyyy-mm-dd", kWide, L"-1904-01-02"},
+          {-0.0625, L"h:mm;(h:mm)", kWide, L"(1:30)"},
+          {2957003.5, L"yyyy-mm-dd hh:mm", kWide, L"9999-12-31 12:00"},
+          {2957004, L"yyyy-mm-dd", 10, L"##########"},
+          {-0.0625, L"h:mm", 4, L"####"},
+      },
+      DateSystem::k1904);
 }
 
 // Where Calc 7.4 reads or rounds differently from the other program, the

@@ -42,14 +42,18 @@ inline constexpr double kDefaultColumnWidth = 8.43;
 // from zero (9.995 at 0.00 -> 10.00). Colours and locales in brackets show
 // nothing; [$sym-407] shows sym; '_x' is one space; '*x' fills nothing.
 //
-// Dates count days in the 1900 date system: day 1 is 1 January 1900, day 60
-// the 29 February 1900 the program keeps, day 0 "1900-01-00"; a negative
-// value or one after 31 December 9999 shows '#' under a date or time format.
+// Dates count days in the workbook's date system. In the 1900 system day 1
+// is 1 January 1900, day 60 the 29 February 1900 the program keeps, day 0
+// "1900-01-00", and a negative value shows '#' under a date or time format.
+// In the 1904 system day 0 is 1 January 1904, and a negative value shows as
+// its magnitude with a minus before it ("-1:30" for -0.0625 under "h:mm").
+// In both, a day after 31 December 9999 shows '#'.
 // A time rounds to the second (or to the fraction of one shown) and carries
 // into the minute, hour and day; a date alone shows the day the value falls
 // in. Names of months and days are English.
+enum class DateSystem { k1900, k1904 };
 std::wstring displayText(const CellValue& value, const std::wstring& formatCode,
-                         double columnWidth = kDefaultColumnWidth);
+                         double columnWidth = kDefaultColumnWidth, DateSystem dates = DateSystem::k1900);
 
 // The format code of a built-in number format id (0 "General", 1 "0",
 // 2 "0.00", 3 "#,##0", 4 "#,##0.00", 9 "0%", 10 "0.00%", 11 "0.00E+00",

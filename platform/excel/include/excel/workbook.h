@@ -20,33 +20,33 @@ namespace excel {
 // codes and every cell names one, so each distinct code is kept once for the
 // life of the process and cells share it: copying or comparing one costs a
 // pointer, and a cell costs no allocation for its format.
-class FormatCode {
+class NumberFormat {
  public:
-  FormatCode();  // "General"
-  FormatCode(std::wstring_view code);
-  FormatCode(const wchar_t* code) : FormatCode(std::wstring_view(code)) {}
-  FormatCode(const std::wstring& code) : FormatCode(std::wstring_view(code)) {}
+  NumberFormat();  // "General"
+  NumberFormat(std::wstring_view code);
+  NumberFormat(const wchar_t* code) : NumberFormat(std::wstring_view(code)) {}
+  NumberFormat(const std::wstring& code) : NumberFormat(std::wstring_view(code)) {}
 
   const std::wstring& code() const { return *code_; }
   operator const std::wstring&() const { return *code_; }
-  bool isGeneral() const { return *this == FormatCode(); }
+  bool isGeneral() const { return *this == NumberFormat(); }
 
   // Two codes are the same text exactly when they are the same kept code.
-  friend bool operator==(const FormatCode& a, const FormatCode& b) { return a.code_ == b.code_; }
-  friend bool operator==(const FormatCode& a, const std::wstring& b) { return *a.code_ == b; }
-  friend bool operator==(const FormatCode& a, const wchar_t* b) { return *a.code_ == b; }
+  friend bool operator==(const NumberFormat& a, const NumberFormat& b) { return a.code_ == b.code_; }
+  friend bool operator==(const NumberFormat& a, const std::wstring& b) { return *a.code_ == b; }
+  friend bool operator==(const NumberFormat& a, const wchar_t* b) { return *a.code_ == b; }
 
  private:
   const std::wstring* code_;
 };
-std::wostream& operator<<(std::wostream& out, const FormatCode& format);
-std::ostream& operator<<(std::ostream& out, const FormatCode& format);  // as UTF-8
+std::wostream& operator<<(std::wostream& out, const NumberFormat& format);
+std::ostream& operator<<(std::ostream& out, const NumberFormat& format);  // as UTF-8
 
 // What a cell holds beyond its place.
 struct Cell {
   CellValue value;        // for a formula, its cached result
   std::wstring formula;   // without the leading '='; empty when none
-  FormatCode numberFormat;
+  NumberFormat numberFormat;
 
   // Nothing to keep: no value, no formula, the default format.
   bool isBlank() const {
@@ -196,6 +196,7 @@ class Workbook {
   // Serial numbers count days from 1904-01-01 instead of 1899-12-30.
   bool date1904() const { return date1904_; }
   void setDate1904(bool on) { date1904_ = on; }
+  DateSystem dateSystem() const { return date1904_ ? DateSystem::k1904 : DateSystem::k1900; }
 
   // Sheets in tab order; their addresses stay valid while the workbook lives.
   size_t sheetCount() const { return sheets_.size(); }
