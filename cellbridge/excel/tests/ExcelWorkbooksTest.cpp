@@ -77,6 +77,7 @@ TEST_F(ExcelWorkbooks, CreatedProgramIsShownAndItsVersionKept) {
   EXPECT_EQ(ExcelUtils::s_majorVersion, 16);
   ASSERT_EQ(sim::excel::instances().size(), 1u);
   EXPECT_TRUE(sim::excel::instances()[0].visible());
+  EXPECT_EQ(GetForegroundWindow(), sim::excel::instances()[0].window()) << "brought to the front";
   ExcelUtils::ReleaseExcel();
   EXPECT_EQ(ExcelUtils::s_majorVersion, 0);
 }

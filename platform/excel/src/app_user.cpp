@@ -78,6 +78,8 @@ bool Instance::running() const {
 
 bool Instance::visible() const { return lock()->visible; }
 
+HWND Instance::window() const { return lock()->window; }
+
 std::vector<std::wstring> Instance::workbookNames() const {
   std::vector<std::wstring> names;
   for (const auto& book : lock()->books) names.push_back(book->name);

@@ -1,5 +1,6 @@
 // Window handles, CWnd, message boxes and the host's application settings.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -9,7 +10,7 @@
 #include "sim/mfc.h"
 #include "sim/ui.h"
 
-// What an HWND points at: the window and the CWnd attached to it, if any.
+// What the system keeps of a window: the CWnd attached to it, if any.
 struct HWND__ {
   CWnd* wnd = nullptr;
   bool temporary = false;  // a CWnd made by FromHandle, owned here
@@ -21,6 +22,7 @@ struct WindowTable {
   std::recursive_mutex mutex;
   std::unordered_map<HWND, std::unique_ptr<HWND__>> windows;
   HWND foreground = nullptr;
+  std::uintptr_t nextHandle = 0x10000;
   CWnd* mainWindow = nullptr;
   std::wstring appName = L"AutoCAD";
 };
@@ -189,9 +191,12 @@ HWND createWindow(CWnd* attachTo) {
   HWND wnd = nullptr;
   {
     std::lock_guard lock(t.mutex);
-    auto record = std::make_unique<HWND__>();
-    wnd = record.get();
-    t.windows.emplace(wnd, std::move(record));
+    // Handles are numbers, as the system's are: they fit in 32 bits, so a
+    // handle passed through a 32-bit field (an automation server's Hwnd)
+    // still names its window, and are never reused, so a destroyed window's
+    // handle cannot come to name a new one.
+    wnd = reinterpret_cast<HWND>(t.nextHandle += 4);
+    t.windows.emplace(wnd, std::make_unique<HWND__>());
   }
   if (attachTo) attachTo->Attach(wnd);
   return wnd;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 namespace excel::app {
 struct App;  // one instance's own state (not host API)
 }
@@ -47,6 +49,8 @@ class Instance {
 
   // Its window is shown (Application.Visible).
   bool visible() const;
+  // Its main window (Application.Hwnd names it).
+  HWND window() const;
   // The names of its open workbooks, in the order Workbooks.Item counts them.
   std::vector<std::wstring> workbookNames() const;
 
