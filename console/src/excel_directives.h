@@ -1,13 +1,13 @@
 #pragma once
-// The @excel directives: lines at "Command:" that play the user at the
-// spreadsheet program (start it, open and make workbooks, type into cells,
-// select, save, look at what the cells show), outside any command.
+// The @excel directives: lines at "Command:" or at a waiting prompt that play
+// the user at the spreadsheet program (start it, open and make workbooks,
+// type into cells, select, save, look at what the cells show).
 #include <optional>
 #include <string>
 
 namespace cadconsole {
 
-// Whether a line typed at "Command:" is a directive: "@excel" (in any case)
+// Whether a typed line is a directive: "@excel" (in any case)
 // alone or followed by a blank.
 bool isExcelDirective(const std::wstring& line);
 

@@ -16,6 +16,8 @@ void put(const std::string& bytes) {
 
 void CommandLineOutput::write(const std::wstring& text) {
   if (text.empty()) return;
+  const size_t lineBreak = text.rfind(L'\n');
+  mLine = lineBreak == std::wstring::npos ? mLine + text : text.substr(lineBreak + 1);
   std::string bytes = sim::win32::toUtf8(text);
   // The first line starts at the top, and what follows typed input starts on
   // the line the terminal already gave it.

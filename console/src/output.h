@@ -19,10 +19,13 @@ class CommandLineOutput {
   void flush();
   // Ends the output with a line break unless it already ends with one.
   void finish();
+  // What was written since the last line break: the prompt an input answers.
+  const std::wstring& currentLine() const { return mLine; }
 
  private:
   bool mHoldPrompt;
   std::string mHeld;
+  std::wstring mLine;
   bool mEndsWithNewline = true;
   bool mStarted = false;
   bool mAfterInput = false;  // the terminal's cursor already stands on a new line

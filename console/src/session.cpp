@@ -141,12 +141,26 @@ std::optional<std::wstring> Session::readInput() {
   }
   std::optional<std::string> raw;
   for (;;) {
+    const std::wstring prompt = mOutput.currentLine();
     raw = mReader->read(mScript ? std::string() : mOutput.takePrompt());
     if (!raw) {
       mOutput.noInput();
       return std::nullopt;
     }
-    if (mScript && isComment(sim::win32::fromUtf8(*raw))) continue;
+    const std::wstring line = sim::win32::fromUtf8(*raw);
+    if (mScript && isComment(line)) continue;
+    if (isExcelDirective(trim(line))) {
+      // The user turns to the spreadsheet program while a prompt or a box
+      // waits (to select the cells a dialog will ask it for), then comes back
+      // to the same prompt.
+      sim::acad::commandLineEcho(line);
+      if (auto refused = runExcelDirective(trim(line)); refused && mScript) {
+        fail(*refused);
+        return std::nullopt;
+      }
+      sim::acad::commandLineWrite(L"\n" + prompt);
+      continue;
+    }
     break;
   }
   mLastAnswer = sim::win32::fromUtf8(*raw);
