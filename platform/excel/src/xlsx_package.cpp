@@ -1,5 +1,6 @@
 #include "xlsx_package.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -89,9 +90,43 @@ std::unique_ptr<Package> Package::open(const std::string& hostPath, const ReadLi
   return nullptr;
 }
 
-Package::~Package() { zip_discard(archive_); }
+Package::~Package() {
+  if (inflater_) libdeflate_free_decompressor(inflater_);
+  zip_discard(archive_);
+}
 
 bool Package::has(const std::string& part) const { return zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE) >= 0; }
+
+// A deflated entry whose data is sound is inflated in one call, into a
+// buffer of the size its header declares, and its checksum verified: the
+// usual case, at several times the speed of streaming through the archive
+// library. Anything else (another method, encryption, data that does not
+// inflate to exactly the declared size or checksum) is left to the stream,
+// which says what is wrong.
+std::optional<std::string> Package::inflateWhole(uint64_t index, const struct zip_stat& st) {
+  constexpr zip_uint64_t kNeeded =
+      ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+  if ((st.valid & kNeeded) != kNeeded || st.comp_method != ZIP_CM_DEFLATE || st.encryption_method != ZIP_EM_NONE ||
+      st.size == 0 || st.comp_size > (size_t{1} << 31))
+    return std::nullopt;
+  zip_file_t* file = zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED);
+  if (!file) return std::nullopt;
+  std::string packed(static_cast<size_t>(st.comp_size), '\0');
+  const zip_int64_t n = zip_fread(file, packed.data(), packed.size());
+  zip_fclose(file);
+  if (n != static_cast<zip_int64_t>(packed.size())) return std::nullopt;
+
+  if (!inflater_) inflater_ = libdeflate_alloc_decompressor();
+  if (!inflater_) return std::nullopt;
+  std::string bytes(static_cast<size_t>(st.size), '\0');
+  size_t used = 0, written = 0;
+  const libdeflate_result result = libdeflate_deflate_decompress_ex(inflater_, packed.data(), packed.size(),
+                                                                    bytes.data(), bytes.size(), &used, &written);
+  if (result != LIBDEFLATE_SUCCESS || written != bytes.size() ||
+      libdeflate_crc32(0, bytes.data(), bytes.size()) != st.crc)
+    return std::nullopt;
+  return bytes;
+}
 
 std::optional<std::string> Package::read(const std::string& part, std::wstring& error) {
   const std::wstring name = fromUtf8(part);
@@ -115,6 +150,10 @@ std::optional<std::string> Package::read(const std::string& part, std::wstring& 
     return std::nullopt;
   };
   if (st.size > partLimit) return tooLarge();
+  if (std::optional<std::string> bytes = inflateWhole(static_cast<zip_uint64_t>(index), st)) {
+    bytesRead_ += bytes->size();
+    return bytes;
+  }
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (!file) {
     error = name + L" cannot be read: " + fromUtf8(zip_strerror(archive_));
@@ -149,7 +188,8 @@ std::optional<std::string> Package::read(const std::string& part, std::wstring& 
 
 bool parseXml(const std::string& part, const std::string& bytes, pugi::xml_document& doc, std::wstring& error) {
   const pugi::xml_parse_result result = doc.load_buffer(
-      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata);
+      bytes.data(), bytes.size(),
+      pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata);
   if (!result) {
     const size_t offset = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), bytes.size());
     size_t line = 1, column = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The zip package of a workbook file, read part by part within the limits,
 // and the XML of its parts.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "excel/xlsx.h"
 
 struct zip;
+struct zip_stat;
+struct libdeflate_decompressor;
 
 namespace excel::xlsx {
 
@@ -31,7 +34,9 @@ class Package {
 
  private:
   Package(zip* archive, const ReadLimits& limits) : archive_(archive), limits_(limits) {}
+  std::optional<std::string> inflateWhole(uint64_t index, const struct zip_stat& st);
   zip* archive_;
+  libdeflate_decompressor* inflater_ = nullptr;
   ReadLimits limits_;
   size_t bytesRead_ = 0;
 };

@@ -165,6 +165,20 @@ TEST(ReadXlsx, PartsInTheFormTheOtherProgramWrites) {
               });
 }
 
+using ReadPackages = ScratchDir;
+
+// Parts stored without compression read as deflated ones do.
+TEST_F(ReadPackages, StoredPartsRead) {
+  for (const bool stored : {false, true}) {
+    const std::string file = path(stored ? "stored.xlsx" : "deflated.xlsx");
+    writeZip(file, minimalWorkbook(), stored);
+    ReadResult r = readXlsx(file);
+    ASSERT_TRUE(r.workbook) << utf8(r.error);
+    expectCells(r.workbook->sheet(0),
+                {{1, 1, V::ofNumber(1.5), L"General", L""}, {1, 2, V::ofText(L"x"), L"General", L""}});
+  }
+}
+
 using ReadNumbers = ScratchDir;
 
 // Every stored number reads as the nearest double, the plain decimals sheets

@@ -57,14 +57,18 @@ struct ScratchDir : ::testing::Test {
 
 using Parts = std::vector<std::pair<std::string, std::string>>;
 
-// A zip package of the given parts, deflated.
-inline void writeZip(const std::string& path, const Parts& parts) {
+// A zip package of the given parts, deflated, or stored as they are.
+inline void writeZip(const std::string& path, const Parts& parts, bool stored = false) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_TRUE(archive) << code;
   for (const auto& [name, bytes] : parts) {
     zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-    ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << zip_strerror(archive);
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << zip_strerror(archive);
+    ASSERT_EQ(
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0),
+        0);
   }
   ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
 }
