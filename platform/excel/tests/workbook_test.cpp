@@ -32,6 +32,22 @@ TEST(Sheet, CellsAreSparseAndComeInRowOrder) {
 
   sheet.eraseCell(1, 3);
   EXPECT_FALSE(sheet.cell(1, 3));
+
+  // Cells put between others, a row emptied, a cell replaced whole.
+  sheet.cellAt(1, 1).value = CellValue::ofNumber(11);
+  sheet.cellAt(3, 7).value = CellValue::ofNumber(37);
+  sheet.eraseCell(5, 1);
+  sheet.eraseCell(5, 1);  // nothing there any more
+  Cell replaced;
+  replaced.formula = L"A1*2";
+  sheet.setCell(1, 2, std::move(replaced));
+  order.clear();
+  for (const auto& [at, cell] : sheet.cells()) order.emplace_back(at.row, at.column);
+  EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {3, 7}, {kMaxRow, kMaxColumn}}));
+  EXPECT_EQ(sheet.cells().size(), 4u);
+  EXPECT_EQ(sheet.cell(1, 2)->value.kind, CellValue::Kind::kEmpty);
+  EXPECT_EQ(sheet.cell(1, 2)->formula, L"A1*2");
+  EXPECT_EQ(sheet.cell(1, 1)->value, CellValue::ofNumber(11));
 }
 
 TEST(Sheet, TheUsedRangeSpansCellsWithValuesOrFormulas) {

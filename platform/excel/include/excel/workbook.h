@@ -81,7 +81,7 @@ class SheetCells {
   // Row by row, then by column.
   class Iterator {
    public:
-    Iterator(Rows::const_iterator row, Rows::const_iterator end) : row_(row), end_(end) {}
+    explicit Iterator(Rows::const_iterator row) : row_(row) {}
     PlacedCell operator*() const {
       const ColumnCell& c = row_->second[index_];
       return {{row_->first, c.column}, c.cell};
@@ -93,12 +93,12 @@ class SheetCells {
     friend bool operator==(const Iterator& a, const Iterator& b) { return a.row_ == b.row_ && a.index_ == b.index_; }
 
    private:
-    Rows::const_iterator row_, end_;
+    Rows::const_iterator row_;
     size_t index_ = 0;
   };
 
-  Iterator begin() const { return {rows_.begin(), rows_.end()}; }
-  Iterator end() const { return {rows_.end(), rows_.end()}; }
+  Iterator begin() const { return Iterator(rows_.begin()); }
+  Iterator end() const { return Iterator(rows_.end()); }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
