@@ -9,6 +9,7 @@
 
 #include "links/LinkedParameterXlsInfo.h"
 #include "params/DynamicBlocks.h"
+#include "support/sysvars.h"
 #include "support/test_drawing.h"
 #include "sim/host.h"
 #include "sim/win32.h"
@@ -81,11 +82,7 @@ struct DynamicBlockProperty : ::testing::Test {
     insert->close();
     space->close();
   }
-  void setUnits(const wchar_t* name, short unit) {
-    resbuf rb{nullptr, RTSHORT, {}};
-    rb.resval.rint = unit;
-    ASSERT_EQ(acedSetVar(name, &rb), RTNORM);
-  }
+  void setUnits(const wchar_t* name, short unit) { ASSERT_EQ(cbtest::setShortVar(name, unit), RTNORM); }
 
   // As the callers do: the reference open for write around the call.
   Acad::ErrorStatus set(const wchar_t* name, const wchar_t* text) {

@@ -12,6 +12,7 @@
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/win32.h"
+#include "support/sysvars.h"
 #include "support/test_drawing.h"
 
 namespace {
@@ -30,26 +31,10 @@ std::pair<int, Value> get(const ACHAR* name) {
   return out;
 }
 
-int setShort(const ACHAR* name, short v) {
-  resbuf rb{nullptr, RTSHORT, {}};
-  rb.resval.rint = v;
-  return acedSetVar(name, &rb);
-}
-int setLong(const ACHAR* name, Adesk::Int32 v) {
-  resbuf rb{nullptr, RTLONG, {}};
-  rb.resval.rlong = v;
-  return acedSetVar(name, &rb);
-}
-int setReal(const ACHAR* name, double v) {
-  resbuf rb{nullptr, RTREAL, {}};
-  rb.resval.rreal = v;
-  return acedSetVar(name, &rb);
-}
-int setString(const ACHAR* name, const ACHAR* v) {
-  resbuf rb{nullptr, RTSTR, {}};
-  rb.resval.rstring = const_cast<ACHAR*>(v);
-  return acedSetVar(name, &rb);
-}
+using cbtest::setLongVar;
+using cbtest::setRealVar;
+using cbtest::setShortVar;
+using cbtest::setStringVar;
 
 struct SysVars : ::testing::Test {
   AcApDocument* doc = nullptr;
@@ -114,27 +99,27 @@ TEST_F(SysVars, SetChecksTypeRangeAndAccess) {
     const ACHAR* name;
     Value after;
   } cases[] = {
-      {"short", [] { return setShort(L"FILEDIA", 0); }, RTNORM, L"FILEDIA", 0},
-      {"short above range", [] { return setShort(L"FILEDIA", 2); }, RTERROR, L"FILEDIA", 1},
-      {"short below range", [] { return setShort(L"CMDECHO", -1); }, RTERROR, L"CMDECHO", 1},
-      {"long that fits", [] { return setLong(L"OSMODE", 16383); }, RTNORM, L"OSMODE", 16383},
-      {"long out of range", [] { return setLong(L"OSMODE", 70000); }, RTERROR, L"OSMODE", 4133},
-      {"real for a short", [] { return setReal(L"FILEDIA", 0); }, RTERROR, L"FILEDIA", 1},
-      {"string for a short", [] { return setString(L"FILEDIA", L"0"); }, RTERROR, L"FILEDIA", 1},
-      {"drawing short", [] { return setShort(L"LUNITS", 4); }, RTNORM, L"LUNITS", 4},
-      {"drawing short out of range", [] { return setShort(L"LUNITS", 0); }, RTERROR, L"LUNITS", 2},
-      {"real", [] { return setReal(L"TEXTSIZE", 2.5); }, RTNORM, L"TEXTSIZE", 2.5},
-      {"short for a real", [] { return setShort(L"TEXTSIZE", 3); }, RTNORM, L"TEXTSIZE", 3.0},
-      {"long for a real", [] { return setLong(L"textsize", 4); }, RTNORM, L"TEXTSIZE", 4.0},
-      {"zero size", [] { return setReal(L"TEXTSIZE", 0); }, RTERROR, L"TEXTSIZE", 0.2},
-      {"negative size", [] { return setReal(L"TEXTSIZE", -1); }, RTERROR, L"TEXTSIZE", 0.2},
-      {"layer that exists", [] { return setString(L"CLAYER", L"0"); }, RTNORM, L"CLAYER", L"0"},
-      {"layer that does not", [] { return setString(L"CLAYER", L"Nowhere"); }, RTERROR, L"CLAYER", L"0"},
-      {"read-only name", [] { return setString(L"DWGNAME", L"x.dwg"); }, RTERROR, L"DWGNAME", L"Drawing1.dwg"},
-      {"read-only version", [] { return setString(L"ACADVER", L"1"); }, RTERROR, L"ACADVER",
+      {"short", [] { return setShortVar(L"FILEDIA", 0); }, RTNORM, L"FILEDIA", 0},
+      {"short above range", [] { return setShortVar(L"FILEDIA", 2); }, RTERROR, L"FILEDIA", 1},
+      {"short below range", [] { return setShortVar(L"CMDECHO", -1); }, RTERROR, L"CMDECHO", 1},
+      {"long that fits", [] { return setLongVar(L"OSMODE", 16383); }, RTNORM, L"OSMODE", 16383},
+      {"long out of range", [] { return setLongVar(L"OSMODE", 70000); }, RTERROR, L"OSMODE", 4133},
+      {"real for a short", [] { return setRealVar(L"FILEDIA", 0); }, RTERROR, L"FILEDIA", 1},
+      {"string for a short", [] { return setStringVar(L"FILEDIA", L"0"); }, RTERROR, L"FILEDIA", 1},
+      {"drawing short", [] { return setShortVar(L"LUNITS", 4); }, RTNORM, L"LUNITS", 4},
+      {"drawing short out of range", [] { return setShortVar(L"LUNITS", 0); }, RTERROR, L"LUNITS", 2},
+      {"real", [] { return setRealVar(L"TEXTSIZE", 2.5); }, RTNORM, L"TEXTSIZE", 2.5},
+      {"short for a real", [] { return setShortVar(L"TEXTSIZE", 3); }, RTNORM, L"TEXTSIZE", 3.0},
+      {"long for a real", [] { return setLongVar(L"textsize", 4); }, RTNORM, L"TEXTSIZE", 4.0},
+      {"zero size", [] { return setRealVar(L"TEXTSIZE", 0); }, RTERROR, L"TEXTSIZE", 0.2},
+      {"negative size", [] { return setRealVar(L"TEXTSIZE", -1); }, RTERROR, L"TEXTSIZE", 0.2},
+      {"layer that exists", [] { return setStringVar(L"CLAYER", L"0"); }, RTNORM, L"CLAYER", L"0"},
+      {"layer that does not", [] { return setStringVar(L"CLAYER", L"Nowhere"); }, RTERROR, L"CLAYER", L"0"},
+      {"read-only name", [] { return setStringVar(L"DWGNAME", L"x.dwg"); }, RTERROR, L"DWGNAME", L"Drawing1.dwg"},
+      {"read-only version", [] { return setStringVar(L"ACADVER", L"1"); }, RTERROR, L"ACADVER",
        L"25.0s (LMS Tech)"},
-      {"read-only product", [] { return setString(L"PRODUCT", L"x"); }, RTERROR, L"PRODUCT", L"AutoCAD"},
-      {"unknown", [] { return setShort(L"NOSUCHVAR", 1); }, RTERROR, L"FILEDIA", 1},
+      {"read-only product", [] { return setStringVar(L"PRODUCT", L"x"); }, RTERROR, L"PRODUCT", L"AutoCAD"},
+      {"unknown", [] { return setShortVar(L"NOSUCHVAR", 1); }, RTERROR, L"FILEDIA", 1},
   };
   for (const auto& c : cases) {
     sim::acad::resetHost();
@@ -146,9 +131,9 @@ TEST_F(SysVars, SetChecksTypeRangeAndAccess) {
 }
 
 TEST_F(SysVars, DrawingValuesLiveInTheWorkingDatabasesHeader) {
-  ASSERT_EQ(setShort(L"LUNITS", 4), RTNORM);
-  ASSERT_EQ(setReal(L"TEXTSIZE", 1.25), RTNORM);
-  ASSERT_EQ(setShort(L"FILEDIA", 0), RTNORM);
+  ASSERT_EQ(setShortVar(L"LUNITS", 4), RTNORM);
+  ASSERT_EQ(setRealVar(L"TEXTSIZE", 1.25), RTNORM);
+  ASSERT_EQ(setShortVar(L"FILEDIA", 0), RTNORM);
   const resbuf* lunits = doc->database()->impl().headerVar(L"$LUNITS");
   ASSERT_NE(lunits, nullptr);
   EXPECT_EQ(lunits->restype, 70);
@@ -178,16 +163,16 @@ TEST_F(SysVars, DrawingValuesLiveInTheWorkingDatabasesHeader) {
   sim::acad::destroyAllDocuments();
   (void)second;
   EXPECT_EQ(get(L"LUNITS").second, Value(2)) << "no drawing: the default";
-  EXPECT_EQ(setShort(L"LUNITS", 3), RTERROR) << "nowhere to keep it";
+  EXPECT_EQ(setShortVar(L"LUNITS", 3), RTERROR) << "nowhere to keep it";
 }
 
 TEST_F(SysVars, CurrentLayerIsTheDatabasesClayer) {
   const AcDbObjectId walls = addLayer(L"Walls");
   addLayer(L"Frozen", true);
-  EXPECT_EQ(setString(L"CLAYER", L"walls"), RTNORM);
+  EXPECT_EQ(setStringVar(L"CLAYER", L"walls"), RTNORM);
   EXPECT_EQ(doc->database()->clayer(), walls);
   EXPECT_EQ(get(L"CLAYER").second, Value(L"Walls"));
-  EXPECT_EQ(setString(L"CLAYER", L"Frozen"), RTERROR);
+  EXPECT_EQ(setStringVar(L"CLAYER", L"Frozen"), RTERROR);
   EXPECT_EQ(doc->database()->clayer(), walls);
   EXPECT_TRUE(sim::acad::openObjects().empty());
 }
@@ -223,16 +208,16 @@ TEST_F(SysVars, TextFormsAndTheirMessages) {
 
 TEST_F(SysVars, RefusedVariablesAndReset) {
   sim::acad::setSysVarRefused(L"OSMODE", true);
-  EXPECT_EQ(setShort(L"OSMODE", 0), RTERROR);
+  EXPECT_EQ(setShortVar(L"OSMODE", 0), RTERROR);
   EXPECT_TRUE(sim::acad::setSysVarFromText(L"OSMODE", L"0").has_value());
   EXPECT_EQ(get(L"OSMODE").second, Value(4133)) << "still readable";
   sim::acad::setSysVarRefused(L"osmode", false);
-  EXPECT_EQ(setShort(L"OSMODE", 0), RTNORM);
+  EXPECT_EQ(setShortVar(L"OSMODE", 0), RTNORM);
 
   sim::acad::setSysVarRefused(L"FILEDIA", true);
   sim::acad::resetHost();
   EXPECT_EQ(get(L"OSMODE").second, Value(4133));
-  EXPECT_EQ(setShort(L"FILEDIA", 0), RTNORM) << "refusals are reset too";
+  EXPECT_EQ(setShortVar(L"FILEDIA", 0), RTNORM) << "refusals are reset too";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "arxHeaders.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
+#include "support/sysvars.h"
+#include "support/test_drawing.h"
 
 namespace {
 
@@ -48,31 +50,10 @@ std::optional<double> realVar(const ACHAR* name) {
   return rb.resval.rreal;
 }
 
-int setRealVar(const ACHAR* name, double v) {
-  resbuf rb{nullptr, RTREAL, {}};
-  rb.resval.rreal = v;
-  return acedSetVar(name, &rb);
-}
+using cbtest::setRealVar;
+using cbtest::setStringVar;
 
-int setTextVar(const ACHAR* name, const ACHAR* v) {
-  resbuf rb{nullptr, RTSTR, {}};
-  rb.resval.rstring = const_cast<ACHAR*>(v);
-  return acedSetVar(name, &rb);
-}
-
-struct TextStyles : ::testing::Test {
-  AcApDocument* doc = nullptr;
-  AcDbDatabase* db = nullptr;
-  void SetUp() override {
-    sim::acad::resetHost();
-    doc = sim::acad::createDocument(std::make_unique<AcDbDatabase>(), L"");
-    db = doc->database();
-  }
-  void TearDown() override {
-    EXPECT_TRUE(sim::acad::openObjects().empty());
-    sim::acad::resetHost();
-  }
-};
+using TextStyles = cbtest::NewDrawingTest;
 
 TEST_F(TextStyles, ANewDrawingHasStandardCurrentWithoutAFixedHeight) {
   AcDbTextStyleTable* table = nullptr;
@@ -208,8 +189,8 @@ TEST_F(TextStyles, TheCurrentStyleIsTheDatabasesAndTheVariables) {
     EXPECT_EQ(sim::acad::setSysVarFromText(L"TEXTSTYLE", c.text), c.message);
     EXPECT_EQ(db->textstyle(), c.after);
   }
-  EXPECT_EQ(setTextVar(L"TEXTSTYLE", L"Nowhere"), RTERROR);
-  EXPECT_EQ(setTextVar(L"TEXTSTYLE", L"Standard"), RTNORM);
+  EXPECT_EQ(setStringVar(L"TEXTSTYLE", L"Nowhere"), RTERROR);
+  EXPECT_EQ(setStringVar(L"TEXTSTYLE", L"Standard"), RTNORM);
   EXPECT_EQ(db->textstyle(), standard);
 
   // A renamed style stays current under its new name.

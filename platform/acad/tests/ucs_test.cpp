@@ -17,18 +17,10 @@ namespace {
 
 constexpr double kTolerance = 1e-12;
 
-struct Ucs : ::testing::Test {
-  AcApDocument* doc = nullptr;
-  AcDbDatabase* db = nullptr;
-  void SetUp() override {
-    sim::acad::resetHost();
-    doc = sim::acad::createDocument(std::make_unique<AcDbDatabase>(), L"");
-    db = doc->database();
-  }
+struct Ucs : cbtest::NewDrawingTest {
   void TearDown() override {
     sim::acad::setCurrentViewport(AcDbObjectId());
-    EXPECT_TRUE(sim::acad::openObjects().empty());
-    sim::acad::resetHost();
+    NewDrawingTest::TearDown();
   }
   // A UCS at (10, 5, 2) turned 30 degrees about Z, given by axes of other lengths and Y not square.
   void turnUcs() {

@@ -10,6 +10,7 @@
 
 #include "arxHeaders.h"
 #include "sim/host.h"
+#include "support/sysvars.h"
 
 namespace {
 
@@ -191,12 +192,6 @@ TEST(Units, NullArgumentsAreRefused) {
   EXPECT_EQ(acdbAngToF(L"1", 0, nullptr), RTERROR);
 }
 
-int setShort(const ACHAR* name, short v) {
-  resbuf rb{nullptr, RTSHORT, {}};
-  rb.resval.rint = v;
-  return acedSetVar(name, &rb);
-}
-
 struct WorkingDrawingUnits : ::testing::Test {
   void SetUp() override { sim::acad::resetHost(); }
   void TearDown() override { sim::acad::resetHost(); }
@@ -226,8 +221,8 @@ TEST_F(WorkingDrawingUnits, UnitMinusOneFollowsLunitsAndAunits) {
   };
   for (const Setting& s : settings) {
     SCOPED_TRACE(testing::Message() << "LUNITS " << s.lunits << ", AUNITS " << s.aunits);
-    ASSERT_EQ(setShort(L"LUNITS", s.lunits), RTNORM);
-    ASSERT_EQ(setShort(L"AUNITS", s.aunits), RTNORM);
+    ASSERT_EQ(cbtest::setShortVar(L"LUNITS", s.lunits), RTNORM);
+    ASSERT_EQ(cbtest::setShortVar(L"AUNITS", s.aunits), RTNORM);
     v = kUntouched;
     EXPECT_EQ(acdbDisToF(s.distance, -1, &v), s.distanceValue ? RTNORM : RTERROR);
     EXPECT_NEAR(v, s.distanceValue.value_or(kUntouched), 1e-12);
@@ -237,7 +232,7 @@ TEST_F(WorkingDrawingUnits, UnitMinusOneFollowsLunitsAndAunits) {
   }
 
   // The units are the working drawing's: another document has its own.
-  ASSERT_EQ(setShort(L"LUNITS", 4), RTNORM);
+  ASSERT_EQ(cbtest::setShortVar(L"LUNITS", 4), RTNORM);
   sim::acad::createDocument(std::make_unique<AcDbDatabase>(), L"");
   EXPECT_EQ(acdbDisToF(L"1'", -1, &v), RTERROR) << "the new drawing is decimal";
   acDocManager->setCurDocument(first);

@@ -4,14 +4,13 @@
 // interoperability scripts print them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "arxHeaders.h"
+#include "cbtest/process.h"
 #include "dxf/drawing.h"
 #include "dxf/tagstream.h"
 #include "dxf/typedtags.h"
@@ -113,31 +112,30 @@ inline std::vector<std::string> facts(AcDbDatabase& db, const std::vector<std::w
   return out;
 }
 
-inline std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
+using cbtest::kPython;
+using cbtest::lines;
 
 // The interoperability peer: Debian's python3-ezdxf under the system Python.
-inline const char* const kPython = "/usr/bin/python3";
-
-inline bool haveEzdxf() {
-  return std::system((std::string(kPython) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0;
-}
+inline bool haveEzdxf() { return cbtest::havePythonModule("ezdxf"); }
 
 // Runs a Python program with its arguments (already quoted); its output, one line an entry.
 inline std::vector<std::string> runPython(const std::string& programAndArgs) {
-  const std::string command = std::string(kPython) + " -B " + programAndArgs + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  EXPECT_TRUE(pipe) << command;
-  if (!pipe) return {};
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
-  return lines(out);
+  return cbtest::run(std::string(kPython) + " -B " + programAndArgs);
+}
+
+// Writes the drawing and runs a Python program on it (its path the one
+// argument), both in a scratch folder of their own; the program's output,
+// one line an entry.
+inline std::vector<std::string> runOnDrawing(AcDbDatabase& db, const std::string& program) {
+  cbtest::TempDir dir("dxf_interop");
+  if (dir.path.empty()) return {};
+  const std::string drawing = (dir.path / "ours.dxf").string();
+  const std::wstring error = dxf::writeDrawing(db, drawing);
+  EXPECT_EQ(error, L"");
+  if (!error.empty()) return {};
+  const std::string script = (dir.path / "script.py").string();
+  std::ofstream(script) << program;
+  return runPython("'" + script + "' '" + drawing + "'");
 }
 
 // Objects left open anywhere: every test ends with none.

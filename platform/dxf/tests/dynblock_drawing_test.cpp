@@ -156,20 +156,13 @@ TEST_F(DynBlockDrawing, DefinitionsAndValuesReopenUnchanged) {
 
 TEST_F(DynBlockDrawing, EzdxfOpensTheDrawingWithoutAuditErrors) {
   if (!haveEzdxf()) GTEST_SKIP() << kPython << " has no ezdxf";
-  char tmpl[] = "/tmp/dxf_dynblocks_XXXXXX";
-  ASSERT_TRUE(::mkdtemp(tmpl));
-  const fs::path dir = tmpl;
-  const std::string path = (dir / "ours.dxf").string();
-  ASSERT_EQ(dxf::writeDrawing(*db, path), L"");
-  std::ofstream(dir / "script.py") << R"(import sys, ezdxf
+  const std::vector<std::string> got = runOnDrawing(*db, R"(import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 kinds = {}
 for o in doc.objects: kinds[o.dxftype()] = kinds.get(o.dxftype(), 0) + 1
 for k in ("ACDBDYNBLOCKDEFINITIONDATA", "ACDBDYNBLOCKREFERENCEDATA"): print("%s\t%d" % (k, kinds.get(k, 0)))
 print("audit\terrors=%d" % len(doc.audit().errors))
-)";
-  std::vector<std::string> got = runPython("'" + (dir / "script.py").string() + "' '" + path + "'");
-  fs::remove_all(dir);
+)");
   EXPECT_EQ(got, (std::vector<std::string>{"ACDBDYNBLOCKDEFINITIONDATA\t2", "ACDBDYNBLOCKREFERENCEDATA\t2",
                                            "audit\terrors=0"}));
 }

@@ -136,13 +136,7 @@ TEST_F(TableDrawing, TablesAndTableStylesReopenAsSaved) {
 
 TEST_F(TableDrawing, EzdxfOpensOurTablesAndFindsNoErrors) {
   if (!haveEzdxf()) GTEST_SKIP() << kPython << " has no ezdxf";
-  char tmpl[] = "/tmp/dxf_tables_XXXXXX";
-  ASSERT_TRUE(::mkdtemp(tmpl));
-  const fs::path dir = tmpl;
-  const std::string path = (dir / "ours.dxf").string();
-  ASSERT_EQ(dxf::writeDrawing(*db, path), L"");
-  const fs::path script = dir / "script.py";
-  std::ofstream(script) << R"(import sys, ezdxf
+  const std::vector<std::string> found = runOnDrawing(*db, R"(import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 for e in doc.modelspace():
     print("%s\t%s" % (e.dxftype(), e.dxf.handle))
@@ -151,9 +145,7 @@ for name, handle in (styles.items() if styles else []):
     obj = handle if not isinstance(handle, str) else doc.entitydb[handle]
     print("style\t%s\t%s" % (name, obj.dxftype()))
 print("audit\terrors=%d" % len(doc.audit().errors))
-)";
-  const std::vector<std::string> found = runPython("'" + script.string() + "' '" + path + "'");
-  fs::remove_all(dir);
+)");
   EXPECT_EQ(found, (std::vector<std::string>{"ACAD_TABLE\t" + hex(table), "style\tStandard\tTABLESTYLE",
                                             "audit\terrors=0"}));
 }

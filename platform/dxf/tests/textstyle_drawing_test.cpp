@@ -191,9 +191,9 @@ TEST(TextStyleFile, TheCurrentStyleOfAFileOrStandard) {
 
 TEST(TextStyleInterop, EzdxfStylesReadHereAndOursReadThere) {
   if (!haveEzdxf()) GTEST_SKIP() << kPython << " has no ezdxf";
-  char tmpl[] = "/tmp/dxf_styles_XXXXXX";
-  ASSERT_TRUE(::mkdtemp(tmpl));
-  const fs::path dir = tmpl;
+  const cbtest::TempDir scratch("dxf_styles");
+  ASSERT_FALSE(scratch.path.empty());
+  const fs::path& dir = scratch.path;
   const std::string script = testDir() + "/interop/text_styles.py";
   const std::string theirs = (dir / "theirs.dxf").string(), ours = (dir / "ours.dxf").string();
   const std::vector<std::string> made = runPython(script + " make '" + theirs + "'");
@@ -225,7 +225,6 @@ TEST(TextStyleInterop, EzdxfStylesReadHereAndOursReadThere) {
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front(), "audit\terrors=0") << (found.size() > 1 ? found[1] : "");
   EXPECT_EQ(std::vector<std::string>(found.begin() + 1, found.end()), made);
-  fs::remove_all(dir);
   EXPECT_EQ(openObjectCount(), 0u);
 }
 

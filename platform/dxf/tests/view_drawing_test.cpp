@@ -238,22 +238,14 @@ TEST_F(ViewDrawing, EzdxfReadsOurUcsViewportsAndTableDirection) {
   ps->close();
   made->close();
 
-  char tmpl[] = "/tmp/dxf_views_XXXXXX";
-  ASSERT_TRUE(::mkdtemp(tmpl));
-  const fs::path dir = tmpl;
-  const std::string path = (dir / "ours.dxf").string();
-  ASSERT_EQ(dxf::writeDrawing(*db, path), L"");
-  const fs::path script = dir / "script.py";
-  std::ofstream(script) << R"(import sys, ezdxf
+  const std::vector<std::string> found = runOnDrawing(*db, R"(import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 for name in ("$UCSORG", "$UCSXDIR", "$UCSYDIR"):
     print("%s\t%r" % (name, tuple(doc.header[name])))
 for e in doc.layout("Layout1").query("VIEWPORT"):
     print("viewport\t%s\t%r" % (e.dxf.handle, tuple(e.dxf.view_direction_vector)))
 print("audit\terrors=%d" % len(doc.audit().errors))
-)";
-  const std::vector<std::string> found = runPython("'" + script.string() + "' '" + path + "'");
-  fs::remove_all(dir);
+)");
   EXPECT_EQ(found, (std::vector<std::string>{"$UCSORG\t(1.0, 2.0, 3.0)", "$UCSXDIR\t(0.0, 0.0, 1.0)",
                                             "$UCSYDIR\t(1.0, 0.0, 0.0)",
                                             std::string("viewport\t") + kViewport + "\t(0.0, -1.0, 0.0)",

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cbtest/process.h"
 #include "excel/workbook.h"
 #include "excel/xlsx.h"
 #include "sim/win32.h"
@@ -147,33 +148,14 @@ inline std::string number(double v) {
   return std::string(buf, fixed.ptr);
 }
 
-// The interoperability peer: Debian's python3-openpyxl under the system Python.
-inline const char* const kPython = "/usr/bin/python3";
+using cbtest::kPython;
+using cbtest::lines;
+using cbtest::run;
 
-inline bool haveOpenpyxl() {
-  return std::system((std::string(kPython) + " -c 'import openpyxl' >/dev/null 2>&1").c_str()) == 0;
-}
+// The interoperability peer: Debian's python3-openpyxl under the system Python.
+inline bool haveOpenpyxl() { return cbtest::havePythonModule("openpyxl"); }
 
 inline bool haveSoffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
-
-inline std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
-// Runs a command; its output, one line an entry, and a failure if it fails.
-inline std::vector<std::string> run(const std::string& command) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  EXPECT_TRUE(pipe) << command;
-  if (!pipe) return {};
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
-  return lines(out);
-}
 
 inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
 

@@ -3,12 +3,30 @@
 // opening and closing every object on the way.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "arxHeaders.h"
 #include "dbblkref.h"
+#include "sim/host.h"
 
 namespace cbtest {
+
+// A fresh host with one new, unnamed drawing current; every object opened
+// in the test is to be closed again by its end.
+struct NewDrawingTest : ::testing::Test {
+  AcApDocument* doc = nullptr;
+  AcDbDatabase* db = nullptr;
+  void SetUp() override {
+    sim::acad::resetHost();
+    doc = sim::acad::createDocument(std::make_unique<AcDbDatabase>(), L"");
+    db = doc->database();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(sim::acad::openObjects().empty());
+    sim::acad::resetHost();
+  }
+};
 
 // An object's handle as hexadecimal text, as references and picks name it.
 inline std::wstring hex(AcDbObjectId id) {
