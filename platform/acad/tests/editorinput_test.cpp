@@ -12,16 +12,13 @@
 #include "sim/editor.h"
 #include "sim/pick.h"
 #include "support/nested_drawing.h"
+#include "support/typed_input.h"
 
 namespace {
 
 using Ids = std::vector<AcDbObjectId>;
 
-struct TypedLines : sim::acad::LinesInput {
-  using LinesInput::LinesInput;
-  void answerRefused(const std::wstring& message) override { refusals.push_back(message); }
-  std::vector<std::wstring> refusals;
-};
+using cbtest::TypedLines;
 
 struct Editing : cbtest::NestedDrawing {
   std::unique_ptr<TypedLines> typed;

@@ -8,17 +8,13 @@
 
 #include "arxHeaders.h"
 #include "support/nested_drawing.h"
+#include "support/typed_input.h"
 
 namespace {
 
 using Ids = std::vector<AcDbObjectId>;
 
-// Lines as typed, and the refusals the prompts reported.
-struct TypedLines : sim::acad::LinesInput {
-  using LinesInput::LinesInput;
-  void answerRefused(const std::wstring& message) override { refusals.push_back(message); }
-  std::vector<std::wstring> refusals;
-};
+using cbtest::TypedLines;
 
 struct Outcome {
   int status;

@@ -278,6 +278,20 @@ HRESULT coerce(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& out) {
   return fromNumber(number, vt, out);
 }
 
+// Copies value into dest; dest's old content is cleared only once the copy succeeded.
+HRESULT replaceWithCopy(VARIANTARG* dest, const VARIANTARG& value) {
+  VARIANT copy;
+  HRESULT hr = copyValue(copy, value);
+  if (FAILED(hr)) return hr;
+  hr = VariantClear(dest);
+  if (FAILED(hr)) {
+    VariantClear(&copy);
+    return hr;
+  }
+  *dest = copy;
+  return S_OK;
+}
+
 }  // namespace
 
 void WINAPI VariantInit(VARIANTARG* v) {
@@ -309,16 +323,7 @@ HRESULT WINAPI VariantCopy(VARIANTARG* dest, const VARIANTARG* src) {
   if (!dest || !src) return E_INVALIDARG;
   if (dest == src) return S_OK;
   if (!cbcom::isVariantType(src->vt)) return DISP_E_BADVARTYPE;
-  VARIANT copy;
-  HRESULT hr = copyValue(copy, *src);
-  if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  *dest = copy;
-  return S_OK;
+  return replaceWithCopy(dest, *src);
 }
 
 HRESULT WINAPI VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
@@ -326,18 +331,9 @@ HRESULT WINAPI VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
   if (!(src->vt & VT_BYREF)) return VariantCopy(dest, src);
   if (!cbcom::isVariantType(src->vt)) return DISP_E_BADVARTYPE;
   VARIANT value;
-  HRESULT hr = dereference(*src, value);
+  const HRESULT hr = dereference(*src, value);
   if (FAILED(hr)) return hr;
-  VARIANT copy;
-  hr = copyValue(copy, value);
-  if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  *dest = copy;
-  return S_OK;
+  return replaceWithCopy(dest, value);
 }
 
 HRESULT WINAPI VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt) {
