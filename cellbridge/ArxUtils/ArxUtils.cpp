@@ -1,5 +1,6 @@
 #include "ArxUtils/ArxUtils.h"
 
+#include "dbblkref.h"
 #include "dbobjptr.h"
 #include "dbtable.h"
 #include "links/CellExpressions.h"
@@ -125,6 +126,31 @@ BOOL getAllXDataTexts(AcDbObject* obj, const CString& appName, CStringArray& tex
 }
 
 // ---- drawing utilities ------------------------------------------------------
+
+CString handleText(AcDbObjectId id) {
+  ACHAR text[20] = L"";
+  id.handle().getIntoAsciiBuffer(text, 20);
+  return text;
+}
+
+void forEachBlockReference(const std::function<void(AcDbBlockReference*)>& visit) {
+  resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 0);
+  ads_name ss = {0, 0};
+  const int found = acedSSGet(L"X", nullptr, nullptr, filter, ss);
+  acutRelRb(filter);
+  if (found != RTNORM) return;
+  Adesk::Int32 length = 0;
+  acedSSLength(ss, &length);
+  for (Adesk::Int32 i = 0; i < length; ++i) {
+    ads_name name;
+    AcDbObjectId id;
+    if (acedSSName(ss, i, name) != RTNORM || acdbGetObjectId(id, name) != Acad::eOk) continue;
+    AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
+    if (reference.openStatus() != Acad::eOk) continue;
+    visit(reference.object());
+  }
+  acedSSFree(ss);
+}
 
 Acad::ErrorStatus handleToObjectId(AcDbDatabase* db, const CString& handleText, AcDbObjectId& id) {
   const AcDbHandle handle(static_cast<const wchar_t*>(handleText));

@@ -1,6 +1,8 @@
 #pragma once
 #include "StdAfx.h"
 
+#include <functional>
+
 // Link texts kept as extended data: items 1000 under one application name.
 // Texts are compared without regard to case. Items between two 1002 items
 // (a brace group) are not link texts; items of other codes are ignored.
@@ -22,6 +24,16 @@ BOOL getFirstXDataText(AcDbObject* obj, const CString& appName, CString& text);
 BOOL getAllXDataTexts(AcDbObject* obj, const CString& appName, CStringArray& texts);
 
 // ---- drawing utilities ------------------------------------------------------
+
+// An object's handle as hexadecimal text, as the host writes it.
+CString handleText(AcDbObjectId id);
+
+class AcDbBlockReference;
+
+// Visits every INSERT of the working drawing, in selection order, each open
+// for read during its visit; one that cannot be opened is passed over. The
+// selection set is freed afterwards.
+void forEachBlockReference(const std::function<void(AcDbBlockReference*)>& visit);
 
 // The object of db named by hexadecimal handle text. eInvalidInput, after
 // printing why, when the text names no object of the drawing.

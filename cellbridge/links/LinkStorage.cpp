@@ -73,34 +73,6 @@ bool splitNested(const CString& part, CString& inner, CString& property) {
   return sep >= 0;
 }
 
-CString handleText(AcDbObjectId id) {
-  ACHAR text[20] = L"";
-  id.handle().getIntoAsciiBuffer(text, 20);
-  return text;
-}
-
-// Every INSERT of the drawing, open for read as a block reference, in
-// selection order; the set is freed afterwards.
-template <class Visit>
-void forEachBlockReference(Visit visit) {
-  resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 0);
-  ads_name ss = {0, 0};
-  const int found = acedSSGet(L"X", nullptr, nullptr, filter, ss);
-  acutRelRb(filter);
-  if (found != RTNORM) return;
-  Adesk::Int32 length = 0;
-  acedSSLength(ss, &length);
-  for (Adesk::Int32 i = 0; i < length; ++i) {
-    ads_name name;
-    AcDbObjectId id;
-    if (acedSSName(ss, i, name) != RTNORM || acdbGetObjectId(id, name) != Acad::eOk) continue;
-    AcDbObjectPointer<AcDbBlockReference> reference(id, AcDb::kForRead);
-    if (reference.openStatus() != Acad::eOk) continue;
-    visit(reference.object());
-  }
-  acedSSFree(ss);
-}
-
 bool isDynamic(const AcDbBlockReference* reference) {
   return AcDbDynBlockReference(reference->objectId()).isDynamicBlock();
 }

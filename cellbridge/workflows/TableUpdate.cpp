@@ -67,23 +67,10 @@ void applyNestedPropertyLinks(AcDbBlockReference* blockRef) {
 }
 
 void updateFromBlockReferences() {
-  resbuf filter = {};
-  filter.restype = RTDXF0;
-  filter.resval.rstring = const_cast<ACHAR*>(L"INSERT");
-  ads_name ss;
-  if (acedSSGet(L"X", nullptr, nullptr, &filter, ss) != RTNORM) return;
-  Adesk::Int32 count = 0;
-  acedSSLength(ss, &count);
-  for (Adesk::Int32 i = 0; i < count; ++i) {
-    ads_name entity;
-    AcDbObjectId id;
-    if (acedSSName(ss, i, entity) != RTNORM || acdbGetObjectId(id, entity) != Acad::eOk) continue;
-    AcDbObjectPointer<AcDbBlockReference> blockRef(id, AcDb::kForRead);
-    if (blockRef.openStatus() != Acad::eOk) continue;
-    if (AcDbDynBlockReference(id).isDynamicBlock()) applyOwnPropertyLinks(blockRef.object());
-    applyNestedPropertyLinks(blockRef.object());
-  }
-  acedSSFree(ss);
+  forEachBlockReference([](AcDbBlockReference* blockRef) {
+    if (AcDbDynBlockReference(blockRef->objectId()).isDynamicBlock()) applyOwnPropertyLinks(blockRef);
+    applyNestedPropertyLinks(blockRef);
+  });
 }
 
 // The parameter links into tables of the current space, by the upper-case
@@ -114,10 +101,8 @@ Acad::ErrorStatus followOneTable(AcDbObjectId tableId, std::optional<TableLinks>
   if (table.openStatus() != Acad::eOk) return table.openStatus();
   if (!links) links = collectTableLinks();
   if (links->status != Acad::eOk) return links->status;
-  ACHAR handle[20] = {};
-  table->objectId().handle().getIntoAsciiBuffer(handle, 20);
   CString prefix;
-  prefix.Format(L"Table(%s).", handle);
+  prefix.Format(L"Table(%s).", handleText(table->objectId()).GetString());
   prefix.MakeUpper();
   const auto found = links->byTable.find(prefix.GetString());
   if (found == links->byTable.end()) return Acad::eOk;
