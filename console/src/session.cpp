@@ -139,22 +139,22 @@ std::optional<std::wstring> Session::readInput() {
       return std::nullopt;
     }
   }
-  std::optional<std::string> raw;
+  std::wstring line;
   for (;;) {
     const std::wstring prompt = mOutput.currentLine();
-    raw = mReader->read(mScript ? std::string() : mOutput.takePrompt());
+    const std::optional<std::string> raw = mReader->read(mScript ? std::string() : mOutput.takePrompt());
     if (!raw) {
       mOutput.noInput();
       return std::nullopt;
     }
-    const std::wstring line = sim::win32::fromUtf8(*raw);
+    line = sim::win32::fromUtf8(*raw);
     if (mScript && isComment(line)) continue;
-    if (isExcelDirective(trim(line))) {
+    if (const std::wstring typed = trim(line); isExcelDirective(typed)) {
       // The user turns to the spreadsheet program while a prompt or a box
       // waits (to select the cells a dialog will ask it for), then comes back
       // to the same prompt.
       sim::acad::commandLineEcho(line);
-      if (auto refused = runExcelDirective(trim(line)); refused && mScript) {
+      if (auto refused = runExcelDirective(typed); refused && mScript) {
         fail(*refused);
         return std::nullopt;
       }
@@ -163,7 +163,7 @@ std::optional<std::wstring> Session::readInput() {
     }
     break;
   }
-  mLastAnswer = sim::win32::fromUtf8(*raw);
+  mLastAnswer = std::move(line);
   if (isEscape(mLastAnswer)) return std::nullopt;
   return mLastAnswer;
 }
