@@ -21,11 +21,8 @@ void setAppName(std::wstring name);
 // The chain of resource modules, most recently linked first.
 std::vector<CDynLinkLibrary*> dynLinkLibraries();
 
-// How often InitAcUiDLL() was called.
-int acUiInitCount();
-
-// Main window, application name, resource handle and the InitAcUiDLL count
-// back to their start values. Windows and the chain stay.
+// Main window, application name and resource handle back to their start
+// values. Windows and the chain stay.
 void reset();
 
 }  // namespace sim::mfc
