@@ -64,6 +64,18 @@ typedef HWND__* HWND;
 
 #define MAX_PATH 260
 
+// A date and time by its parts (minwinbase.h); wDayOfWeek 0 is Sunday.
+typedef struct _SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+} SYSTEMTIME, *PSYSTEMTIME, *LPSYSTEMTIME;
+
 // Locale identifiers (winnt.h, winnls.h). A few English locales are known;
 // the user default is set by the host.
 typedef DWORD LCID;
