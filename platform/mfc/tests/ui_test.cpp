@@ -122,4 +122,20 @@ TEST(Windows, HandlesAndTheirCWnd) {
   EXPECT_FALSE(DestroyWindow(bare));
 }
 
+TEST(Windows, DestroyingTheWindowLeavesItsCWndWithout) {
+  CFrameWnd frame;
+  const HWND h = newWindow(&frame);
+  const HWND bare = newWindow();
+  ASSERT_NE(CWnd::FromHandle(bare), nullptr);  // a temporary, gone with its window
+  EXPECT_TRUE(DestroyWindow(h));
+  EXPECT_TRUE(DestroyWindow(bare));
+  EXPECT_EQ(frame.m_hWnd, nullptr);
+  EXPECT_FALSE(frame.DestroyWindow());
+  EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+  EXPECT_EQ(CWnd::FromHandle(bare), nullptr);
+  CWnd late;
+  EXPECT_FALSE(late.Attach(h));  // a dead window takes no CWnd
+}
+
 }  // namespace
