@@ -51,7 +51,7 @@ class Host {
     // The terminal shows what is typed; a transcript needs the answers written out.
     if (!interactive) sim::acad::setEchoSink([this](const std::wstring& text) { output.write(text); });
     sim::ui::setDriver(&driver);
-    sim::mfc::createWindow(&frame);
+    frame.Attach(sim::win32::createWindow());
     sim::mfc::setMainWindow(&frame);
     sim::acad::setAcadFrame(&frame);
     registerHostCommands();

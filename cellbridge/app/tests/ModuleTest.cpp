@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "sim/acui.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/win32.h"
@@ -69,6 +70,13 @@ TEST_F(Module, RegistersItsElevenCommandsInTableOrder) {
   }
   EXPECT_FALSE(acrxDynamicLinker->isApplicationLocked(L"Cellbridge.arx"));
   EXPECT_TRUE(acrxDynamicLinker->isAppMDIAware(L"Cellbridge.arx"));
+}
+
+TEST_F(Module, LoadingInitialisesTheHostUiLibrary) {
+  ASSERT_TRUE(acrxDynamicLinker->unloadModule(L"Cellbridge.arx", false));
+  sim::acui::reset();
+  ASSERT_TRUE(acrxDynamicLinker->loadModule(modulePath().c_str(), false));
+  EXPECT_EQ(sim::acui::initCount(), 1);
 }
 
 TEST_F(Module, ReloadRegistersAgainWithoutDuplicates) {

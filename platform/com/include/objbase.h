@@ -1,6 +1,6 @@
 // COM's class services (ole32): a class id from its ProgID and creating an
 // object of a registered class. COM counts as initialised on every thread
-// here; the host registers the classes (sim/com.h).
+// here; the host registers the classes.
 #pragma once
 
 #include <windows.h>

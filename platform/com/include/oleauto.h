@@ -1,5 +1,6 @@
 // OLE Automation (oleaut32): BSTR strings, VARIANTs and their conversions,
-// safe arrays, running objects, and the OLE date parser.
+// safe arrays, running objects, the OLE date parser and the conversions
+// between OLE dates and their parts.
 #pragma once
 
 #include <windows.h>
@@ -109,8 +110,9 @@ WINOLEAUTAPI SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
 WINOLEAUTAPI SafeArrayUnaccessData(SAFEARRAY* psa);
 
 // ---- running objects --------------------------------------------------------
-// The object registered as the running one of the class (sim/com.h), with a
-// reference added; MK_E_UNAVAILABLE and NULL when none is.
+// The object registered as the running one of the class (as an application
+// registers itself when the user starts it), with a reference added;
+// MK_E_UNAVAILABLE and NULL when none is.
 WINOLEAUTAPI GetActiveObject(REFCLSID clsid, void* reserved, IUnknown** ppunk);
 
 // ---- dates ------------------------------------------------------------------
@@ -132,3 +134,15 @@ WINOLEAUTAPI GetActiveObject(REFCLSID clsid, void* reserved, IUnknown** ppunk);
 // DISP_E_TYPEMISMATCH for text that is not a date, DISP_E_OVERFLOW for a year
 // outside 100-9999, E_INVALIDARG for NULL arguments or an unknown locale.
 WINOLEAUTAPI VarDateFromStr(LPCOLESTR text, LCID lcid, ULONG flags, DATE* result);
+
+// An OLE date counts days from 30 December 1899 (0.0), with the time of day as
+// the fraction; before day 0 the fraction still counts forward from midnight
+// (-1.25 is 06:00 on 29 December 1899). Dates run from 1 January 100 to
+// 31 December 9999.
+// The date of the parts; wDayOfWeek and wMilliseconds are ignored. FALSE for
+// a part out of its range: year 100-9999, month 1-12, day 1 to the month's
+// last, hour 0-23, minute and second 0-59.
+WINOLEAUTAPI_(INT) SystemTimeToVariantTime(LPSYSTEMTIME systemTime, DOUBLE* vtime);
+// The parts of a date, the time rounded to the second (wMilliseconds is 0).
+// FALSE for a value that is not a number or lies outside years 100-9999.
+WINOLEAUTAPI_(INT) VariantTimeToSystemTime(DOUBLE vtime, LPSYSTEMTIME systemTime);

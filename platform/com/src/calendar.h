@@ -1,5 +1,5 @@
 // The proleptic Gregorian calendar of OLE dates, shared by the date parser and
-// COleDateTime.
+// the conversions between dates and their parts.
 #pragma once
 
 #include <oleauto.h>

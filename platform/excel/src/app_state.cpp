@@ -1,9 +1,8 @@
 #include "app_state.h"
 
-#include <afxwin.h>
 #include <sim/excel.h>
-#include <sim/mfc.h>
 #include <sim/win32.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <system_error>
@@ -44,7 +43,7 @@ void Book::activate(const Sheet& target) {
 }
 
 App::App(bool userStarted, bool visible)
-    : userStarted(userStarted), visible(visible), window(sim::mfc::createWindow()) {}
+    : userStarted(userStarted), visible(visible), window(sim::win32::createWindow()) {}
 
 App::~App() {
   for (auto& book : books) book->closed = true;

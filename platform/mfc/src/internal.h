@@ -3,7 +3,7 @@
 
 namespace sim::mfc {
 
-// Main window, application name and foreground window to their start values.
+// Main window and application name to their start values.
 void resetWindowSettings();
 
 }  // namespace sim::mfc

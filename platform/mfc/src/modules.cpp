@@ -1,10 +1,8 @@
-// Extension modules, the resource-module chain, resource handles, AcUi.
+// Extension modules, the resource-module chain and resource handles.
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <vector>
 
-#include "acui.h"
 #include "afxwin.h"
 #include "internal.h"
 #include "sim/mfc.h"
@@ -22,8 +20,6 @@ ModuleState& state() {
   static ModuleState* s = new ModuleState;
   return *s;
 }
-
-std::atomic<int> gAcUiInits{0};
 
 }  // namespace
 
@@ -80,8 +76,6 @@ void AfxSetResourceHandle(HINSTANCE resource) {
   s.resource = resource;
 }
 
-void InitAcUiDLL() { ++gAcUiInits; }
-
 namespace sim::mfc {
 
 std::vector<CDynLinkLibrary*> dynLinkLibraries() {
@@ -90,8 +84,6 @@ std::vector<CDynLinkLibrary*> dynLinkLibraries() {
   return s.chain;
 }
 
-int acUiInitCount() { return gAcUiInits; }
-
 void reset() {
   resetWindowSettings();
   {
@@ -99,7 +91,6 @@ void reset() {
     std::lock_guard lock(s.mutex);
     s.resource = nullptr;
   }
-  gAcUiInits = 0;
 }
 
 }  // namespace sim::mfc

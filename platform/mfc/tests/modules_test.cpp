@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "acui.h"
 #include "afxwin.h"
 #include "sim/mfc.h"
 #include "sim/win32.h"
@@ -66,14 +65,6 @@ TEST(ResourceHandle, DefaultsToTheExecutable) {
   EXPECT_EQ(AfxGetResourceHandle(), fakeModule(moduleA));
   sim::mfc::reset();
   EXPECT_EQ(AfxGetResourceHandle(), AfxGetInstanceHandle());
-}
-
-TEST(AcUi, InitialisationIsRecorded) {
-  sim::mfc::reset();
-  EXPECT_EQ(sim::mfc::acUiInitCount(), 0);
-  InitAcUiDLL();
-  EXPECT_EQ(sim::mfc::acUiInitCount(), 1);
-  sim::mfc::reset();
 }
 
 }  // namespace

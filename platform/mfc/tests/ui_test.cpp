@@ -3,8 +3,16 @@
 #include "afxwin.h"
 #include "sim/mfc.h"
 #include "sim/ui.h"
+#include "sim/win32.h"
 
 namespace {
+
+// A new window of the host, attached to wnd when given.
+HWND newWindow(CWnd* wnd = nullptr) {
+  const HWND h = sim::win32::createWindow();
+  if (wnd) wnd->Attach(h);
+  return h;
+}
 
 class MessageBoxes : public ::testing::Test {
  protected:
@@ -21,7 +29,7 @@ class MessageBoxes : public ::testing::Test {
 
 TEST_F(MessageBoxes, OkOnlyBoxIsAcknowledgedWithoutTakingAnAnswer) {
   CMDIFrameWnd frame;
-  const HWND main = sim::mfc::createWindow(&frame);
+  const HWND main = newWindow(&frame);
   sim::mfc::setMainWindow(&frame);
   ui.pushAnswer(IDNO);
   EXPECT_EQ(AfxMessageBox(L"Links updated."), IDOK);
@@ -51,7 +59,7 @@ TEST_F(MessageBoxes, QuestionsTakeTheQueueThenCancel) {
 
 TEST_F(MessageBoxes, OwnerAndCaption) {
   CFrameWnd wnd;
-  const HWND h = sim::mfc::createWindow(&wnd);
+  const HWND h = newWindow(&wnd);
   ui.pushAnswer(IDOK);
   EXPECT_EQ(wnd.MessageBox(L"From the frame", nullptr, MB_OKCANCEL), IDOK);
   EXPECT_EQ(MessageBoxW(h, L"Raw", nullptr, MB_OK), IDOK);
@@ -65,7 +73,7 @@ TEST_F(MessageBoxes, OwnerAndCaption) {
 }
 
 TEST_F(MessageBoxes, FailuresReturnZero) {
-  const HWND dead = sim::mfc::createWindow();
+  const HWND dead = newWindow();
   DestroyWindow(dead);
   EXPECT_EQ(MessageBoxW(dead, L"x", nullptr, MB_OK), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
@@ -76,24 +84,12 @@ TEST_F(MessageBoxes, FailuresReturnZero) {
   EXPECT_EQ(AfxMessageBox(L"nobody answers", MB_YESNO), 0);
 }
 
-TEST(ScriptedDriver, FileDialogsTakeTheirOwnQueue) {
-  sim::ui::ScriptedDriver ui;
-  ui.pushFile(L"C:\\Data\\Sizes.xlsx");
-  ui.pushFile(std::nullopt);
-  const sim::ui::FileDialogRequest request{true, L"Select workbook", L"xlsx", L"", L"*.xlsx", L"", 0};
-  EXPECT_EQ(ui.fileDialog(request), L"C:\\Data\\Sizes.xlsx");
-  EXPECT_EQ(ui.fileDialog(request), std::nullopt);
-  EXPECT_EQ(ui.fileDialog(request), std::nullopt);  // exhausted: cancelled
-  ASSERT_EQ(ui.fileRequests().size(), 3u);
-  EXPECT_EQ(ui.fileRequests()[0].title, L"Select workbook");
-}
-
 TEST(Windows, HandlesAndTheirCWnd) {
   sim::mfc::reset();
   HWND h;
   {
     CWnd wnd;
-    h = sim::mfc::createWindow(&wnd);
+    h = newWindow(&wnd);
     EXPECT_EQ(wnd.GetSafeHwnd(), h);
     EXPECT_EQ(static_cast<HWND>(wnd), h);
     EXPECT_EQ(CWnd::FromHandle(h), &wnd);
@@ -110,7 +106,7 @@ TEST(Windows, HandlesAndTheirCWnd) {
   EXPECT_EQ(CWnd::FromHandle(h), nullptr);
 
   // A handle without a CWnd gets a temporary one, owned by the window.
-  const HWND bare = sim::mfc::createWindow();
+  const HWND bare = newWindow();
   CWnd* temporary = CWnd::FromHandle(bare);
   ASSERT_NE(temporary, nullptr);
   EXPECT_EQ(temporary->m_hWnd, bare);
@@ -124,6 +120,22 @@ TEST(Windows, HandlesAndTheirCWnd) {
   EXPECT_TRUE(IsWindow(bare));  // detached, not destroyed
   EXPECT_TRUE(DestroyWindow(bare));
   EXPECT_FALSE(DestroyWindow(bare));
+}
+
+TEST(Windows, DestroyingTheWindowLeavesItsCWndWithout) {
+  CFrameWnd frame;
+  const HWND h = newWindow(&frame);
+  const HWND bare = newWindow();
+  ASSERT_NE(CWnd::FromHandle(bare), nullptr);  // a temporary, gone with its window
+  EXPECT_TRUE(DestroyWindow(h));
+  EXPECT_TRUE(DestroyWindow(bare));
+  EXPECT_EQ(frame.m_hWnd, nullptr);
+  EXPECT_FALSE(frame.DestroyWindow());
+  EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+  EXPECT_EQ(CWnd::FromHandle(bare), nullptr);
+  CWnd late;
+  EXPECT_FALSE(late.Attach(h));  // a dead window takes no CWnd
 }
 
 }  // namespace

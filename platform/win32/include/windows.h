@@ -1,4 +1,5 @@
-// Win32 base types and the kernel32 module services, for a wide (UNICODE) build.
+// Win32 base types, the kernel32 module services and user32 (winuser.h), for a
+// wide (UNICODE) build.
 //
 // Sizes follow Windows' LLP64 model where it matters to callers: DWORD, LONG and
 // ULONG are 32 bits; pointer-sized types follow the pointer.
@@ -63,8 +64,20 @@ typedef HWND__* HWND;
 
 #define MAX_PATH 260
 
-// Locale identifiers (winnt.h, winnls.h). The stand-in knows a few locales; the
-// user default is a setting of the COM stand-in (sim/com.h).
+// A date and time by its parts (minwinbase.h); wDayOfWeek 0 is Sunday.
+typedef struct _SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+} SYSTEMTIME, *PSYSTEMTIME, *LPSYSTEMTIME;
+
+// Locale identifiers (winnt.h, winnls.h). A few English locales are known;
+// the user default is set by the host.
 typedef DWORD LCID;
 #define MAKELANGID(primary, sub) ((WORD)((((WORD)(sub)) << 10) | (WORD)(primary)))
 #define MAKELCID(langId, sortId) ((LCID)((((DWORD)(WORD)(sortId)) << 16) | (DWORD)(WORD)(langId)))
@@ -112,8 +125,8 @@ typedef DWORD LCID;
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD code);
 
-// Loads a shared library given by a Windows path (drive letters mapped as in
-// sim/win32.h) or a POSIX path, and runs its DllMain(DLL_PROCESS_ATTACH) when it
+// Loads a shared library given by a Windows path (drive letters mapped to host
+// folders) or a POSIX path, and runs its DllMain(DLL_PROCESS_ATTACH) when it
 // exports one. Loading a loaded library again returns the same handle.
 HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
 BOOL WINAPI FreeLibrary(HMODULE module);
@@ -179,3 +192,4 @@ void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fna
 #define _tsplitpath _wsplitpath
 
 #include "winerror.h"
+#include "winuser.h"

@@ -1,5 +1,5 @@
-// HRESULT codes and their tests (winerror.h), for the COM and OLE Automation
-// stand-ins. windows.h includes this after its base types.
+// HRESULT codes and their tests (winerror.h). windows.h includes this after
+// its base types.
 #pragma once
 
 #include <windows.h>

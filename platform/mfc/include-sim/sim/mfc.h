@@ -1,4 +1,6 @@
 // Host-side configuration and observation of the MFC stand-in. Not MFC API.
+// The host's windows and its UI driver are the Win32 stand-in's (sim/win32.h,
+// sim/ui.h).
 #pragma once
 
 #include <windows.h>
@@ -11,9 +13,6 @@ class CDynLinkLibrary;
 
 namespace sim::mfc {
 
-// A new live window handle, attached to wnd when given (its m_hWnd is set).
-HWND createWindow(CWnd* attachTo = nullptr);
-
 // What AfxGetMainWnd() returns (the host's main frame); not owned.
 void setMainWindow(CWnd* wnd);
 // What AfxGetAppName() returns; L"AutoCAD" until set.
@@ -22,11 +21,8 @@ void setAppName(std::wstring name);
 // The chain of resource modules, most recently linked first.
 std::vector<CDynLinkLibrary*> dynLinkLibraries();
 
-// How often InitAcUiDLL() was called.
-int acUiInitCount();
-
-// Main window, application name, foreground window, resource handle and the
-// InitAcUiDLL count back to their start values. Windows and the chain stay.
+// Main window, application name and resource handle back to their start
+// values. Windows and the chain stay.
 void reset();
 
 }  // namespace sim::mfc

@@ -1,7 +1,9 @@
 // Host-side configuration of the Win32 stand-in: drive mapping, the executable's
-// reported path, and the UTF-8 conversions used where text leaves the process.
-// Not Windows API: the host program and the tests call these.
+// reported path, the host's windows, and the UTF-8 conversions used where text
+// leaves the process. Not Windows API: the host program and the tests call these.
 #pragma once
+
+#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -29,6 +31,17 @@ void resetHostExecutablePath();
 
 // dlerror() text of the last LoadLibraryW that failed on this thread.
 std::string lastLoadError();
+
+// ---- windows ----------------------------------------------------------------
+// A new live window, as a program's window comes to be: its handle fits in 32
+// bits and is never reused. The UI itself is the UI driver's (sim/ui.h).
+HWND createWindow();
+
+// Told of each window DestroyWindow destroyed, once it is no longer live: what
+// a window procedure learns from WM_NCDESTROY, for a UI library that keeps its
+// own objects per window (MFC). One observer; nullptr removes it.
+using WindowDestroyed = void (*)(HWND);
+void setWindowDestroyedObserver(WindowDestroyed observer);
 
 // Invalid code units or bytes become U+FFFD.
 std::string toUtf8(std::wstring_view text);

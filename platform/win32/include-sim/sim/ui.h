@@ -1,7 +1,7 @@
 // The UI driver: who answers modal UI. The host installs one (the console
-// reads script lines or the keyboard, tests queue answers); MessageBoxW,
-// AfxMessageBox and CWnd::MessageBox, and the file dialogs, all ask it.
-// Not MFC API.
+// reads script lines or the keyboard, tests queue answers); MessageBoxW, and
+// so every message box of MFC above it, and the file dialogs all ask it.
+// Not Windows API.
 #pragma once
 
 #include <windows.h>

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "afxwin.h"
-
 namespace sim::ui {
 
 namespace {

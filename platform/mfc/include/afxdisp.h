@@ -127,7 +127,7 @@ void AFXAPI AfxCheckError(SCODE sc);
 
 class COleVariant;
 
-namespace cbcom_detail {
+namespace cbmfc_detail {
 // One argument of InvokeHelper, taken by its C++ type so that a 64-bit long
 // or a CString, passed as on Windows, still arrives as meant.
 struct InvokeArg {
@@ -202,7 +202,7 @@ ResultPlace resultPlace(R place) {
     return {ResultPlace::Untyped, nullptr, 0};
   }
 }
-}  // namespace cbcom_detail
+}  // namespace cbmfc_detail
 
 // A handle on an automation object: at most one IDispatch pointer, released
 // when the handle lets go of it if m_bAutoRelease is set.
@@ -254,9 +254,9 @@ class COleDispatchDriver {
   template <class Ret, class... Args>
   void InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, Ret pvRet, const void* paramInfo,
                     const Args&... args) {
-    const cbcom_detail::InvokeArg list[] = {cbcom_detail::invokeArg(args)...,
-                                            {cbcom_detail::InvokeArg::Null, 0, 0, nullptr}};
-    invoke(id, flags, vtRet, cbcom_detail::resultPlace(pvRet), static_cast<const BYTE*>(paramInfo), list,
+    const cbmfc_detail::InvokeArg list[] = {cbmfc_detail::invokeArg(args)...,
+                                            {cbmfc_detail::InvokeArg::Null, 0, 0, nullptr}};
+    invoke(id, flags, vtRet, cbmfc_detail::resultPlace(pvRet), static_cast<const BYTE*>(paramInfo), list,
            sizeof...(Args));
   }
 
@@ -264,8 +264,8 @@ class COleDispatchDriver {
   BOOL m_bAutoRelease;
 
  private:
-  void invoke(DISPID id, WORD flags, VARTYPE vtRet, const cbcom_detail::ResultPlace& place, const BYTE* paramInfo,
-              const cbcom_detail::InvokeArg* args, std::size_t count);
+  void invoke(DISPID id, WORD flags, VARTYPE vtRet, const cbmfc_detail::ResultPlace& place, const BYTE* paramInfo,
+              const cbmfc_detail::InvokeArg* args, std::size_t count);
 };
 
 // ---- COleVariant --------------------------------------------------------------

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-using cbcom_detail::InvokeArg;
-using cbcom_detail::ResultPlace;
+using cbmfc_detail::InvokeArg;
+using cbmfc_detail::ResultPlace;
 
 namespace {
 

@@ -1,8 +1,7 @@
+// COleDateTime over oleaut32's conversions between dates and their parts.
 #include <afxdisp.h>
 
 #include <cmath>
-
-#include "calendar.h"
 
 namespace {
 
@@ -13,12 +12,14 @@ double timeline(DATE value) {
   return whole + std::fabs(value - whole);
 }
 
-int part(const COleDateTime& date, int cbcom::DateParts::*field) {
-  cbcom::DateParts parts{};
-  if (date.GetStatus() != COleDateTime::valid || !cbcom::splitOleDate(date.m_dt, parts))
+int part(const COleDateTime& date, WORD SYSTEMTIME::*field) {
+  SYSTEMTIME parts{};
+  if (date.GetStatus() != COleDateTime::valid || !VariantTimeToSystemTime(date.m_dt, &parts))
     return AFX_OLE_DATETIME_ERROR;
   return parts.*field;
 }
+
+bool fitsWord(int value) { return value >= 0 && value <= 0xFFFF; }
 
 }  // namespace
 
@@ -28,25 +29,31 @@ COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, i
 }
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second) noexcept {
-  const bool ok = year >= cbcom::kMinYear && year <= cbcom::kMaxYear && month >= 1 && month <= 12 &&
-                  day >= 1 && day <= cbcom::daysInMonth(year, month) && hour >= 0 && hour <= 23 &&
-                  minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
-  if (!ok) {
+  // A part that does not fit its field is out of range, not cut to fit.
+  const bool fits = fitsWord(year) && fitsWord(month) && fitsWord(day) && fitsWord(hour) && fitsWord(minute) &&
+                    fitsWord(second);
+  SYSTEMTIME parts{};
+  parts.wYear = static_cast<WORD>(year);
+  parts.wMonth = static_cast<WORD>(month);
+  parts.wDay = static_cast<WORD>(day);
+  parts.wHour = static_cast<WORD>(hour);
+  parts.wMinute = static_cast<WORD>(minute);
+  parts.wSecond = static_cast<WORD>(second);
+  if (!fits || !SystemTimeToVariantTime(&parts, &m_dt)) {
     m_dt = 0;
     m_status = invalid;
     return 1;
   }
-  m_dt = cbcom::oleDate(cbcom::dayNumber(year, month, day), hour * 3600L + minute * 60L + second);
   m_status = valid;
   return 0;
 }
 
-int COleDateTime::GetYear() const noexcept { return part(*this, &cbcom::DateParts::year); }
-int COleDateTime::GetMonth() const noexcept { return part(*this, &cbcom::DateParts::month); }
-int COleDateTime::GetDay() const noexcept { return part(*this, &cbcom::DateParts::day); }
-int COleDateTime::GetHour() const noexcept { return part(*this, &cbcom::DateParts::hour); }
-int COleDateTime::GetMinute() const noexcept { return part(*this, &cbcom::DateParts::minute); }
-int COleDateTime::GetSecond() const noexcept { return part(*this, &cbcom::DateParts::second); }
+int COleDateTime::GetYear() const noexcept { return part(*this, &SYSTEMTIME::wYear); }
+int COleDateTime::GetMonth() const noexcept { return part(*this, &SYSTEMTIME::wMonth); }
+int COleDateTime::GetDay() const noexcept { return part(*this, &SYSTEMTIME::wDay); }
+int COleDateTime::GetHour() const noexcept { return part(*this, &SYSTEMTIME::wHour); }
+int COleDateTime::GetMinute() const noexcept { return part(*this, &SYSTEMTIME::wMinute); }
+int COleDateTime::GetSecond() const noexcept { return part(*this, &SYSTEMTIME::wSecond); }
 
 bool COleDateTime::ParseDateTime(LPCTSTR text, DWORD flags, LCID lcid) noexcept {
   DATE parsed = 0;
