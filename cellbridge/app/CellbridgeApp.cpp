@@ -1,10 +1,10 @@
 #include "app/CellbridgeApp.h"
 
+#include "ArxUtils/ExcelUtils.h"
 #include "app/Commands.h"
 #include "app/DocData.h"
 #include "app/HostInfo.h"
 #include "app/Reactors.h"
-#include "excel/ExcelUtils.h"
 
 CCellBrgApp::CCellBrgApp() : AcRxArxApp(kCommandTable, kCommandCount, /*unlocked*/ true, /*mdiAware*/ true) {}
 

@@ -1,7 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/Product.h"
-#include "workflows/TableTest.h"
+#include "workflows/TableStyleCommand.h"
 #include "workflows/UpdateSequence.h"
 
 #define CB_COMMAND(name, fn) \
@@ -24,7 +24,7 @@ const size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
 
 #undef CB_COMMAND
 
-void CmdTest() { RunTableTest(); }
+void CmdTest() { RunTableStyleCommand(); }
 
 // Commands whose workflows are not part of the module yet end without output.
 void CmdLoadMenu() {}

@@ -1,7 +1,7 @@
 #include "app/Reactors.h"
 
 #include "workflows/TableUpdate.h"
-#include "app/UpdateState.h"
+#include "workflows/UpdateState.h"
 
 AsdkDataBaseReactor::~AsdkDataBaseReactor() { detach(); }
 

@@ -2,7 +2,6 @@
 #include <afxdisp.h>
 
 #include "StdAfx.h"
-#include "links/StringArrayEx.h"
 
 // One link to a workbook cell, as the update from workbooks carries it: what
 // to change, from which cell, and the text read there.

@@ -1,11 +1,12 @@
 #pragma once
+// The module's operations on constraint parameters, the association variables
+// of a space's network: finding the network, visiting, finding by name and
+// making parameters, changing their expressions, and showing their values.
+// Each operation opens what it needs and closes it again before it returns;
+// none evaluates the network.
 #include <functional>
 
 #include "StdAfx.h"
-
-// The constraint parameters of the current space: the association variables
-// of its network. Each operation opens what it needs and closes it again
-// before it returns; none evaluates the network.
 
 // The network of the working database's current space, made there when the
 // space has none. eInvalidInput when there is none to be had.

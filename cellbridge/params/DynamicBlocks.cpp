@@ -2,7 +2,6 @@
 
 #include "ArxUtils/ArxUtils.h"
 #include "dbobjptr.h"
-#include "links/LinkedParameterXlsInfo.h"
 
 #include <climits>
 #include <cmath>
@@ -161,16 +160,16 @@ int SelectDynamicBlock(AcDbObjectId& first, AcDbObjectId& last) {
   return RTNORM;
 }
 
-void ApplyDynamicBlockLink(const CLinkedParameterXlsInfo& link) {
-  AcDbObjectPointer<AcDbBlockReference> blockRef(link.m_objectId, AcDb::kForWrite);
+void ApplyDynamicBlockLink(AcDbObjectId blockRefId, const ACHAR* propertyName, const ACHAR* valueText) {
+  AcDbObjectPointer<AcDbBlockReference> blockRef(blockRefId, AcDb::kForWrite);
   if (blockRef.openStatus() != Acad::eOk) return;
-  AcDbDynBlockReference dynRef(link.m_objectId);
+  AcDbDynBlockReference dynRef(blockRefId);
   if (!dynRef.isDynamicBlock()) return;
   const CString blockName = symbolIdToName(dynRef.dynamicBlockTableRecord());
-  const Acad::ErrorStatus es = SetDynamicBlockProperty(dynRef, link.m_name.kwszPtr(), link.m_value.kwszPtr());
+  const Acad::ErrorStatus es = SetDynamicBlockProperty(dynRef, propertyName, valueText);
   if (es == Acad::eOk)
-    acutPrintf(L"\nUpdate the dynamic block %s.%s successfully.", blockName.GetString(), link.m_name.kwszPtr());
+    acutPrintf(L"\nUpdate the dynamic block %s.%s successfully.", blockName.GetString(), propertyName);
   else
-    acutPrintf(L"\nCannot update the dynamic block %s.%s. %s.", blockName.GetString(), link.m_name.kwszPtr(),
+    acutPrintf(L"\nCannot update the dynamic block %s.%s. %s.", blockName.GetString(), propertyName,
                acadErrorStatusText(es));
 }

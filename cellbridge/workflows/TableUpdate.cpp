@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "ArxUtils/ArxUtils.h"
-#include "app/UpdateState.h"
 #include "dbobjptr.h"
 #include "links/CellExpressions.h"
 #include "links/LinkStorage.h"
+#include "links/TableCells.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "params/DynamicBlocks.h"
+#include "workflows/UpdateState.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "ArxUtils/ArxUtils.h"
-#include "app/UpdateState.h"
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"
 #include "workflows/TableUpdate.h"
+#include "workflows/UpdateState.h"
 
 namespace {
 

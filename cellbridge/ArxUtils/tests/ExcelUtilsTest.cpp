@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "excel/ExcelUtils.h"
+#include "ArxUtils/ExcelUtils.h"
 #include "sim/com.h"
 #include "sim/host.h"
 #include "sim/statusbar.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/UpdateState.h"
+#include "workflows/UpdateState.h"
 
 namespace {
 

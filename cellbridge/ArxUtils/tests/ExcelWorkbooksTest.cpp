@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "excel/ExcelUtils.h"
+#include "ArxUtils/ExcelUtils.h"
 #include "sim/com.h"
 #include "sim/excel.h"
 #include "sim/host.h"
