@@ -26,7 +26,7 @@ struct ModifiedObjects : AcDbDatabaseReactor {
 struct TableStyleCommand : cbtest::NewDrawingTest {
   void SetUp() override {
     cbtest::NewDrawingTest::SetUp();
-    const AcRxCommandEntry& entry = kCommandTable[0];
+    const CCommandEntry& entry = kCommandTable[0];
     ASSERT_EQ(std::wstring(entry.localName), L"CellBrg_Test");
     ASSERT_EQ(acedRegCmds->addCommand(entry.groupName, entry.globalName, entry.localName, entry.commandFlags,
                                       entry.function),
