@@ -145,6 +145,31 @@ TEST_F(TableUpdate, PendingTablesAreFollowedOnceAndForgotten) {
   EXPECT_EQ(UpdateState::PendingCount(), 0);
 }
 
+// Handles are unique only within a drawing: a table queued while another
+// drawing is current feeds the links of its own drawing, and each drawing's
+// links are its own within one run.
+TEST_F(TableUpdate, QueuedTablesAreFollowedInTheirOwnDrawings) {
+  const AcDbObjectId here = parameter(L"width", L"1", ref(sizes, L"$B$2"));
+  sim::acad::createDocument(std::make_unique<AcDbDatabase>(), L"C:\\plans\\annex.dwg");
+  db = acdbHostApplicationServices()->workingDatabase();
+  const AcDbObjectId annexSizes = addTable({L"3", L"4", L"5"});
+  ASSERT_EQ(hex(annexSizes), hex(sizes)) << "built alike, the drawings give their tables the same handle";
+  const AcDbObjectId there = parameter(L"width", L"1", ref(annexSizes, L"$B$2"));
+
+  UpdateState::QueueTable(sizes);
+  ProcessPendingTables();
+  EXPECT_EQ(expressionOf(here), L"40 = 40.000000");
+  EXPECT_EQ(expressionOf(there), L"1 = 1.000000") << "the current drawing's link names another table";
+
+  setCell(sizes, 1, L"41");
+  UpdateState::QueueTable(sizes);
+  UpdateState::QueueTable(annexSizes);
+  ProcessPendingTables();
+  EXPECT_EQ(expressionOf(here), L"41 = 41.000000");
+  EXPECT_EQ(expressionOf(there), L"4 = 4.000000");
+  EXPECT_EQ(sim::acad::commandLineText(), L"");
+}
+
 // Door is dynamic (Width); Frame holds a Door. Links sit on the references.
 TEST_F(TableUpdate, BlockReferencesFollowTheirPropertyLinks) {
   const AcDbObjectId door = cbtest::addBlock(db, L"Door");
