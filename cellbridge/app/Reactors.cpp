@@ -24,12 +24,7 @@ void AsdkDataBaseReactor::detach() {
   m_pDb = nullptr;
 }
 
-AsdkEditorReactor::AsdkEditorReactor() : m_bAttached(true) {
-  if (AcEditor* ed = editor())
-    ed->addReactor(this);
-  else
-    m_bAttached = false;
-}
+AsdkEditorReactor::AsdkEditorReactor() { attach(); }
 
 AsdkEditorReactor::~AsdkEditorReactor() { detach(); }
 
