@@ -24,4 +24,4 @@ class CLinkedParameterXlsInfo {
 };
 
 // The links of one update, in the order they were found.
-class CLinkedParameterXlsInfoArray : public CArray<CLinkedParameterXlsInfo, CLinkedParameterXlsInfo> {};
+class CLinkedParameterXlsInfoArray : public CArray<CLinkedParameterXlsInfo, const CLinkedParameterXlsInfo&> {};
