@@ -11,6 +11,7 @@
 #include "sim/win32.h"
 #include "support/test_drawing.h"
 #include "workflows/TableUpdate.h"
+#include "workflows/UpdateSequence.h"
 #include "workflows/UpdateState.h"
 
 namespace {
@@ -208,6 +209,22 @@ TEST_F(TableUpdate, BlockReferencesFollowTheirPropertyLinks) {
   EXPECT_DOUBLE_EQ(widthOf(spare), 1.0);
   EXPECT_TRUE(UpdateState::TestRegenFlag());
   EXPECT_EQ(sim::acad::commandLineText(), L"");
+}
+
+// The regenerate flag: cleared when the update starts, set by what it meets.
+TEST_F(TableUpdate, TheUpdateRegeneratesOnlyWhenItMeetsNestedLinks) {
+  const int regens = sim::acad::regenCount();
+  UpdateState::SetRegenFlag();  // as an earlier update may have left it
+  RunUpdateSequence();
+  EXPECT_EQ(sim::acad::regenCount(), regens);
+  EXPECT_EQ(sim::acad::commandLineText(), L"\nFinish.");
+
+  const AcDbObjectId outer = cbtest::addReference(db->modelSpaceId(), cbtest::addBlock(db, L"Frame"));
+  ASSERT_TRUE(appendXDataText(outer, kNestedLinkApp, (L"Width:" + ref(other, L"$B$1")).c_str()));
+  sim::acad::clearCommandLineText();
+  RunUpdateSequence();
+  EXPECT_EQ(sim::acad::regenCount(), regens + 1);
+  EXPECT_EQ(sim::acad::commandLineText(), L"\nFinish.");
 }
 
 }  // namespace
