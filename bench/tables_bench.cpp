@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "ArxUtils/ArxUtils.h"
-#include "app/UpdateState.h"
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/host.h"
 #include "workflows/TableUpdate.h"
+#include "workflows/UpdateState.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "excel/ExcelUtils.h"
+#include "ArxUtils/ExcelUtils.h"
 #include "excel/workbook.h"
 #include "excel/xlsx.h"
 #include "sim/excel.h"

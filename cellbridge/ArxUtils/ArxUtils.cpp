@@ -3,7 +3,6 @@
 #include "dbblkref.h"
 #include "dbobjptr.h"
 #include "dbtable.h"
-#include "links/CellExpressions.h"
 
 namespace {
 
@@ -167,19 +166,6 @@ Acad::ErrorStatus readCellText(const AcDbTable* table, int row, int column, CStr
   const Acad::ErrorStatus es = table->textString(row - 1, column - 1, AcValue::kIgnoreMtextFormat, cell);
   if (es == Acad::eOk) text = cell.kwszPtr();
   return es;
-}
-
-bool getTableCellText(const CString& reference, CString& text) {
-  if (reference.IsEmpty()) return false;
-  CString handle, cellName;
-  int row = 0, column = 0;
-  if (!matchTableCellReference(reference, handle, cellName)) return false;
-  if (!parseCellName(cellName, row, column) || row < 1 || column < 1) return false;
-  AcDbObjectId id;
-  if (handleToObjectId(acdbHostApplicationServices()->workingDatabase(), handle, id) != Acad::eOk) return false;
-  AcDbObjectPointer<AcDbTable> table(id, AcDb::kForRead);
-  if (table.openStatus() != Acad::eOk) return false;
-  return readCellText(table.object(), row, column, text) == Acad::eOk;
 }
 
 Acad::ErrorStatus addToCurrentSpace(AcDbEntity* entity, AcDbDatabase* db) {

@@ -45,10 +45,6 @@ class AcDbTable;
 // 1, without its MText formatting; the status of the table's text query.
 Acad::ErrorStatus readCellText(const AcDbTable* table, int row, int column, CString& text);
 
-// The text of the cell a table-cell reference ("Table(2A3).$B$4") names in
-// the working drawing; false when the reference names no readable cell.
-bool getTableCellText(const CString& reference, CString& text);
-
 // Appends a new entity to db's current space. The entity stays open; the
 // caller closes it, or deletes it when the append failed (the reason is printed).
 Acad::ErrorStatus addToCurrentSpace(AcDbEntity* entity, AcDbDatabase* db);

@@ -1,17 +1,22 @@
 #include "app/CellbridgeApp.h"
 
+#include "ArxUtils/ExcelUtils.h"
 #include "app/Commands.h"
 #include "app/DocData.h"
 #include "app/HostInfo.h"
 #include "app/Reactors.h"
-#include "excel/ExcelUtils.h"
 
-CCellBrgApp::CCellBrgApp() : AcRxArxApp(kCommandTable, kCommandCount, /*unlocked*/ true, /*mdiAware*/ true) {}
+CCellBrgApp::CCellBrgApp() = default;
 
 CCellBrgApp::~CCellBrgApp() = default;
 
 AcRx::AppRetCode CCellBrgApp::On_kInitAppMsg(void* pkt) {
   AcRxArxApp::On_kInitAppMsg(pkt);
+  // A command the host refuses (its name taken) is simply not available.
+  for (size_t i = 0; i < kCommandCount; ++i) {
+    const CCommandEntry& c = kCommandTable[i];
+    acedRegCmds->addCommand(c.groupName, c.globalName, c.localName, c.commandFlags, c.function, c.uiContext, -1);
+  }
   DetermineHostIdentity();
   if (!m_editorReactor) m_editorReactor = std::make_unique<AsdkEditorReactor>();
   DocVars().attachCurrentDatabase();
@@ -20,6 +25,8 @@ AcRx::AppRetCode CCellBrgApp::On_kInitAppMsg(void* pkt) {
 
 AcRx::AppRetCode CCellBrgApp::On_kUnloadAppMsg(void* pkt) {
   AcRxArxApp::On_kUnloadAppMsg(pkt);
+  for (size_t i = 0; i < kCommandCount; ++i)
+    acedRegCmds->removeCmd(kCommandTable[i].groupName, kCommandTable[i].globalName);
   m_editorReactor.reset();
   // No reactor of this module may stay with a drawing once its code is gone.
   DocVars().releaseAll();

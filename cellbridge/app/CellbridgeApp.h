@@ -6,9 +6,9 @@
 class AsdkEditorReactor;
 
 // The application object: answers the host's messages. Initialisation
-// registers the command table (in the base class), learns the host and
-// installs the reactors that follow edited tables; unloading takes the
-// commands and every reactor away again.
+// registers the command table, learns the host and installs the reactors
+// that follow edited tables; unloading takes the commands and every reactor
+// away again.
 class CCellBrgApp : public AcRxArxApp {
  public:
   CCellBrgApp();

@@ -9,8 +9,7 @@
 HINSTANCE _hdllInstance = nullptr;
 static AFX_EXTENSION_MODULE CellbridgeDLL = {};
 
-extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason,
-                                                                     LPVOID /*reserved*/) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID /*reserved*/) {
   if (reason == DLL_PROCESS_ATTACH) {
     _hdllInstance = hInstance;
     if (!CellbridgeDLL.bInitialized && AfxInitExtensionModule(CellbridgeDLL, hInstance))

@@ -1,13 +1,13 @@
 #include "app/Commands.h"
 
 #include "app/Product.h"
-#include "workflows/TableTest.h"
+#include "workflows/TableStyleCommand.h"
 #include "workflows/UpdateSequence.h"
 
 #define CB_COMMAND(name, fn) \
   { Product::kCommandGroup, L"_" name, name, ACRX_CMD_MODAL, fn, nullptr, 0 }
 
-const AcRxCommandEntry kCommandTable[] = {
+const CCommandEntry kCommandTable[] = {
     CB_COMMAND(L"CellBrg_Test", CmdTest),
     CB_COMMAND(L"CellBrg_LoadMenu", CmdLoadMenu),
     CB_COMMAND(L"CellBrg_About", CmdAbout),
@@ -24,9 +24,8 @@ const size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
 
 #undef CB_COMMAND
 
-void CmdTest() { RunTableTest(); }
+void CmdTest() { RunTableStyleCommand(); }
 
-// Commands whose workflows are not part of the module yet end without output.
 void CmdLoadMenu() {}
 void CmdAbout() {}
 void CmdSupport() {}

@@ -23,7 +23,7 @@ CString HostNameFromExecutable(const wchar_t* executablePath) {
 }
 
 CString PlatformCodeFromProgram(const wchar_t* program) {
-  return CString(program ? program : L"").CompareNoCase(L"acadlt") == 0 ? L"ACADLT" : L"ACAD";
+  return program && _wcsicmp(program, L"acadlt") == 0 ? L"ACADLT" : L"ACAD";
 }
 
 void DetermineHostIdentity() {

@@ -1,7 +1,7 @@
 #include "app/Reactors.h"
 
 #include "workflows/TableUpdate.h"
-#include "app/UpdateState.h"
+#include "workflows/UpdateState.h"
 
 AsdkDataBaseReactor::~AsdkDataBaseReactor() { detach(); }
 
@@ -24,12 +24,7 @@ void AsdkDataBaseReactor::detach() {
   m_pDb = nullptr;
 }
 
-AsdkEditorReactor::AsdkEditorReactor() : m_bAttached(true) {
-  if (AcEditor* ed = editor())
-    ed->addReactor(this);
-  else
-    m_bAttached = false;
-}
+AsdkEditorReactor::AsdkEditorReactor() { attach(); }
 
 AsdkEditorReactor::~AsdkEditorReactor() { detach(); }
 

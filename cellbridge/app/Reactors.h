@@ -9,10 +9,11 @@ class AsdkDataBaseReactor : public AcDbDatabaseReactor {
 
   void objectModified(const AcDbDatabase* db, const AcDbObject* obj) override;
 
-  virtual void attach(AcDbDatabase* db);
-  virtual void detach();
-  virtual AcDbDatabase* attachedDatabase() const { return m_pDb; }
-  virtual bool isAttached() const { return m_pDb != nullptr; }
+  // Not virtual: the destructor calls detach.
+  void attach(AcDbDatabase* db);
+  void detach();
+  AcDbDatabase* attachedDatabase() const { return m_pDb; }
+  bool isAttached() const { return m_pDb != nullptr; }
 
  private:
   AcDbDatabase* m_pDb = nullptr;  // only when attached through attach()
@@ -31,10 +32,11 @@ class AsdkEditorReactor : public AcEditorReactor {
   void commandCancelled(const ACHAR* cmdStr) override;
   void commandFailed(const ACHAR* cmdStr) override;
 
-  virtual void attach();
-  virtual void detach();
-  virtual AcEditor* editor() const;
-  virtual bool isAttached() const { return m_bAttached; }
+  // Not virtual: the constructor and destructor call them.
+  void attach();
+  void detach();
+  AcEditor* editor() const;
+  bool isAttached() const { return m_bAttached; }
 
  private:
   bool m_bAttached = false;

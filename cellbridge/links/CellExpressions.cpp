@@ -1,8 +1,5 @@
 #include "links/CellExpressions.h"
 
-#include <climits>
-#include <cwchar>
-#include <cwctype>
 #include <regex>
 
 namespace {
@@ -11,23 +8,6 @@ namespace {
 constexpr int kLastTwoLetterColumn = 26 * 26 + 26;
 
 bool isLetter(wchar_t ch) { return ch >= L'A' && ch <= L'Z'; }
-
-// The row as _wtoi reads it: leading white space, a sign, digits up to the
-// first other character; no digits give 0, overflow saturates.
-int readRowNumber(const wchar_t* text) {
-  while (std::iswspace(static_cast<wint_t>(*text))) ++text;
-  bool negative = false;
-  if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
-  long long value = 0;
-  for (; *text >= L'0' && *text <= L'9'; ++text) {
-    value = value * 10 + (*text - L'0');
-    if (value > static_cast<long long>(INT_MAX) + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -67,7 +47,7 @@ bool parseCellName(const CString& name, int& row, int& column) {
   } else {
     return false;
   }
-  row = readRowNumber(upper.GetString() + rowStart);
+  row = _wtoi(upper.GetString() + rowStart);
   column = col;
   return true;
 }

@@ -1,7 +1,6 @@
 #include "links/LinkStorage.h"
 
 #include "ArxUtils/ArxUtils.h"
-#include "app/UpdateState.h"
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "dbobjptr.h"
@@ -114,7 +113,8 @@ Acad::ErrorStatus collectParameterLinks(CStringArray& keys, CStringArray& expres
   return Acad::eOk;
 }
 
-Acad::ErrorStatus loadWorkbookLinks(CLinkedParameterXlsInfoArray& links) {
+Acad::ErrorStatus loadWorkbookLinks(CLinkedParameterXlsInfoArray& links, bool& nestedLinksFound) {
+  nestedLinksFound = false;
   Acad::ErrorStatus es = enumerateVariables([&](AcDbAssocVariable* variable) {
     CString text;
     if (!getFirstXDataText(variable, kParameterLinkApp, text) || text.IsEmpty()) return;
@@ -144,7 +144,7 @@ Acad::ErrorStatus loadWorkbookLinks(CLinkedParameterXlsInfoArray& links) {
     }
     texts.RemoveAll();
     if (!getAllXDataTexts(reference, kNestedLinkApp, texts)) return;
-    UpdateState::SetRegenFlag();
+    nestedLinksFound = true;
     for (int i = 0; i < texts.GetSize(); ++i) {
       // A nested link without an inner handle names no reference: passed over.
       if (!splitPropertyLink(texts[i], property, expression) || !splitNested(property, inner, name)) continue;

@@ -23,5 +23,6 @@ class CLinkedParameterXlsInfoArray;
 Acad::ErrorStatus collectParameterLinks(CStringArray& keys, CStringArray& expressions, bool includeBlockReferences);
 
 // Every workbook link of the drawing as a record, in the order the update
-// applies them; sets the regenerate flag when nested property links exist.
-Acad::ErrorStatus loadWorkbookLinks(CLinkedParameterXlsInfoArray& links);
+// applies them. nestedLinksFound tells whether block references carry links
+// of nested references, after which the update regenerates the drawing.
+Acad::ErrorStatus loadWorkbookLinks(CLinkedParameterXlsInfoArray& links, bool& nestedLinksFound);

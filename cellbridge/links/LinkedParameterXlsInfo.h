@@ -2,7 +2,6 @@
 #include <afxdisp.h>
 
 #include "StdAfx.h"
-#include "links/StringArrayEx.h"
 
 // One link to a workbook cell, as the update from workbooks carries it: what
 // to change, from which cell, and the text read there.
@@ -25,4 +24,4 @@ class CLinkedParameterXlsInfo {
 };
 
 // The links of one update, in the order they were found.
-class CLinkedParameterXlsInfoArray : public CArray<CLinkedParameterXlsInfo, CLinkedParameterXlsInfo> {};
+class CLinkedParameterXlsInfoArray : public CArray<CLinkedParameterXlsInfo, const CLinkedParameterXlsInfo&> {};

@@ -32,9 +32,12 @@ Acad::ErrorStatus walkParameters(AcDbObjectId networkId, Visit visit) {
 }  // namespace
 
 Acad::ErrorStatus getCurrentSpaceNetwork(AcDbObjectId& networkId) {
+  return getCurrentSpaceNetwork(acdbHostApplicationServices()->workingDatabase(), networkId);
+}
+
+Acad::ErrorStatus getCurrentSpaceNetwork(AcDbDatabase* db, AcDbObjectId& networkId) {
   Acad::ErrorStatus es = AcDbAssocManager::initialize();
   if (es != Acad::eOk) return es;
-  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   if (!db) return Acad::eInvalidInput;
   AcDbObjectId found = networkOf(db->currentSpaceId());
   if (found.isNull()) return Acad::eInvalidInput;
@@ -43,8 +46,12 @@ Acad::ErrorStatus getCurrentSpaceNetwork(AcDbObjectId& networkId) {
 }
 
 Acad::ErrorStatus enumerateVariables(const std::function<void(AcDbAssocVariable*)>& visitor) {
+  return enumerateVariables(acdbHostApplicationServices()->workingDatabase(), visitor);
+}
+
+Acad::ErrorStatus enumerateVariables(AcDbDatabase* db, const std::function<void(AcDbAssocVariable*)>& visitor) {
   AcDbObjectId networkId;
-  Acad::ErrorStatus es = getCurrentSpaceNetwork(networkId);
+  Acad::ErrorStatus es = getCurrentSpaceNetwork(db, networkId);
   if (es != Acad::eOk) return es;
   return walkParameters(networkId, [&](AcDbAssocVariable* variable) {
     visitor(variable);

@@ -1,21 +1,25 @@
 #pragma once
+// The module's operations on constraint parameters, the association variables
+// of a space's network: finding the network, visiting, finding by name and
+// making parameters, changing their expressions, and showing their values.
+// Each operation opens what it needs and closes it again before it returns;
+// none evaluates the network. Without a database named, the current space is
+// the working database's.
 #include <functional>
 
 #include "StdAfx.h"
 
-// The constraint parameters of the current space: the association variables
-// of its network. Each operation opens what it needs and closes it again
-// before it returns; none evaluates the network.
-
-// The network of the working database's current space, made there when the
-// space has none. eInvalidInput when there is none to be had.
+// The network of the current space, made there when the space has none.
+// eInvalidInput when there is none to be had.
 Acad::ErrorStatus getCurrentSpaceNetwork(AcDbObjectId& networkId);
+Acad::ErrorStatus getCurrentSpaceNetwork(AcDbDatabase* db, AcDbObjectId& networkId);
 
-// Calls visitor once per parameter, in the network's order, with the
-// parameter open for read. The visitor may upgrade it to write but leaves it
-// open: it is closed here. Actions of other classes, derived ones included,
-// and parameters that cannot be opened are passed over.
+// Calls visitor once per parameter of the current space, in the network's
+// order, with the parameter open for read. The visitor may upgrade it to
+// write but leaves it open: it is closed here. Actions of other classes,
+// derived ones included, and parameters that cannot be opened are passed over.
 Acad::ErrorStatus enumerateVariables(const std::function<void(AcDbAssocVariable*)>& visitor);
+Acad::ErrorStatus enumerateVariables(AcDbDatabase* db, const std::function<void(AcDbAssocVariable*)>& visitor);
 
 // A value as text: reals with "%g", integers in decimal, text as it is;
 // "unknown" for any other type.

@@ -2,53 +2,14 @@
 
 #include "ArxUtils/ArxUtils.h"
 #include "dbobjptr.h"
-#include "links/LinkedParameterXlsInfo.h"
 
-#include <climits>
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
-#include <string>
 
 namespace {
 
 constexpr double kTolerance = 0.000001;
 
 enum class Outcome { kUnchanged, kChanged, kUnhandled };
-
-// Reads like _wtof: the longest decimal number at the start (blanks first),
-// 0 when there is none. Only plain decimals: no hex, no inf or nan.
-double leadingReal(const ACHAR* text) {
-  const ACHAR* p = text;
-  while (std::iswspace(*p)) ++p;
-  std::wstring number;
-  if (*p == L'+' || *p == L'-') number += *p++;
-  bool digits = false;
-  while (std::iswdigit(*p)) number += *p++, digits = true;
-  if (*p == L'.') {
-    number += *p++;
-    while (std::iswdigit(*p)) number += *p++, digits = true;
-  }
-  if (!digits) return 0.0;
-  if (*p == L'e' || *p == L'E') {
-    const ACHAR* q = p + 1;
-    if (*q == L'+' || *q == L'-') ++q;
-    if (std::iswdigit(*q)) {
-      number.append(p, q);
-      while (std::iswdigit(*q)) number += *q++;
-    }
-  }
-  return std::wcstod(number.c_str(), nullptr);
-}
-
-// Reads like _wtoi: blanks and a sign, then digits up to the first other
-// character; 0 without digits, clamped to the 32-bit range.
-Adesk::Int32 leadingInt(const ACHAR* text) {
-  const long long v = std::wcstoll(text, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<Adesk::Int32>(v);
-}
 
 bool showsAs(const CString& shown, const ACHAR* text) { return shown.CompareNoCase(text) == 0; }
 
@@ -74,19 +35,19 @@ Outcome convert(const AcDbDynBlockReferenceProperty& property, AcDbEvalVariant& 
       shown.Format(L"%g", std::fabs(current) <= kTolerance ? 0.0 : current);
       if (showsAs(shown, text)) return Outcome::kUnchanged;
       ads_real distance = 0.0;
-      if (acdbDisToF(text, -1, &distance) != RTNORM) distance = leadingReal(text);
+      if (acdbDisToF(text, -1, &distance) != RTNORM) distance = _wtof(text);
       value = static_cast<double>(distance);
       return Outcome::kChanged;
     }
     case 70:
       shown.Format(L"%d", static_cast<int>(value.resval.rint));
       if (showsAs(shown, text)) return Outcome::kUnchanged;
-      value = static_cast<short>(leadingInt(text));
+      value = static_cast<short>(_wtoi(text));
       return Outcome::kChanged;
     case 90:
       shown.Format(L"%ld", static_cast<long>(value.resval.rlong));
       if (showsAs(shown, text)) return Outcome::kUnchanged;
-      value = leadingInt(text);
+      value = static_cast<Adesk::Int32>(_wtoi(text));
       return Outcome::kChanged;
     default:
       return Outcome::kUnhandled;
@@ -161,16 +122,16 @@ int SelectDynamicBlock(AcDbObjectId& first, AcDbObjectId& last) {
   return RTNORM;
 }
 
-void ApplyDynamicBlockLink(const CLinkedParameterXlsInfo& link) {
-  AcDbObjectPointer<AcDbBlockReference> blockRef(link.m_objectId, AcDb::kForWrite);
+void ApplyDynamicBlockLink(AcDbObjectId blockRefId, const ACHAR* propertyName, const ACHAR* valueText) {
+  AcDbObjectPointer<AcDbBlockReference> blockRef(blockRefId, AcDb::kForWrite);
   if (blockRef.openStatus() != Acad::eOk) return;
-  AcDbDynBlockReference dynRef(link.m_objectId);
+  AcDbDynBlockReference dynRef(blockRefId);
   if (!dynRef.isDynamicBlock()) return;
   const CString blockName = symbolIdToName(dynRef.dynamicBlockTableRecord());
-  const Acad::ErrorStatus es = SetDynamicBlockProperty(dynRef, link.m_name.kwszPtr(), link.m_value.kwszPtr());
+  const Acad::ErrorStatus es = SetDynamicBlockProperty(dynRef, propertyName, valueText);
   if (es == Acad::eOk)
-    acutPrintf(L"\nUpdate the dynamic block %s.%s successfully.", blockName.GetString(), link.m_name.kwszPtr());
+    acutPrintf(L"\nUpdate the dynamic block %s.%s successfully.", blockName.GetString(), propertyName);
   else
-    acutPrintf(L"\nCannot update the dynamic block %s.%s. %s.", blockName.GetString(), link.m_name.kwszPtr(),
+    acutPrintf(L"\nCannot update the dynamic block %s.%s. %s.", blockName.GetString(), propertyName,
                acadErrorStatusText(es));
 }

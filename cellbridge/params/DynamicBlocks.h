@@ -18,9 +18,7 @@ Acad::ErrorStatus SetDynamicBlockProperty(AcDbDynBlockReference& blockRef, const
 // RTNORM when at least one was found, else RTERROR.
 int SelectDynamicBlock(AcDbObjectId& first, AcDbObjectId& last);
 
-class CLinkedParameterXlsInfo;
-
-// Writes the value read for a block property link into its reference and
-// reports the outcome. A reference that cannot be written or is no longer
-// dynamic is passed over without a word.
-void ApplyDynamicBlockLink(const CLinkedParameterXlsInfo& link);
+// Writes the value read for a block property link into the property of the
+// block reference and reports the outcome. A reference that cannot be
+// written or is no longer dynamic is passed over without a word.
+void ApplyDynamicBlockLink(AcDbObjectId blockRefId, const ACHAR* propertyName, const ACHAR* valueText);

@@ -113,7 +113,7 @@ void FormatExportedTable(AcDbObjectId tableId, double textHeight, const std::vec
       for (int c = 0; c < table->numColumns() && c < static_cast<int>(columnTextLengths.size()); ++c)
         table->setColumnWidth(c, std::max(columnTextLengths[c], 1u) * textHeight * kCharacterWidthFactor);
       for (int row = 0; row < 2 && row < table->numRows(); ++row) {
-        if (CString(table->cellStyle(row, 0).kwszPtr()).CompareNoCase(kDataCellStyle) != 0)
+        if (_wcsicmp(table->cellStyle(row, 0).kwszPtr(), kDataCellStyle) != 0)
           table->setCellStyle(row, -1, kDataCellStyle);
       }
       table->setRowHeight(kRowHeightFactor * textHeight);

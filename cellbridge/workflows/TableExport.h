@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "StdAfx.h"
-#include "links/StringArrayEx.h"
+#include "ArxUtils/StringArrayEx.h"
 #include "workflows/ExportFields.h"
 
 // Export of constraint parameters into a new table of the drawing, which the

@@ -1,18 +1,18 @@
 #include "workflows/TableUpdate.h"
 
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "ArxUtils/ArxUtils.h"
-#include "app/UpdateState.h"
 #include "dbobjptr.h"
 #include "links/CellExpressions.h"
 #include "links/LinkStorage.h"
+#include "links/TableCells.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "params/DynamicBlocks.h"
+#include "workflows/UpdateState.h"
 
 namespace {
 
@@ -73,17 +73,20 @@ void updateFromBlockReferences() {
   });
 }
 
-// The parameter links into tables of the current space, by the upper-case
-// "TABLE(handle)." they begin with, each with the rest of its text, in
-// network order: a changed table then visits its own links only.
+// The parameter links into tables of one drawing's current space, by the
+// upper-case "TABLE(handle)." they begin with, each with the rest of its
+// text, in network order: a changed table then visits its own links only.
 struct TableLinks {
   Acad::ErrorStatus status = Acad::eOk;
   std::unordered_map<std::wstring, std::vector<std::pair<AcDbObjectId, CString>>> byTable;
 };
 
-TableLinks collectTableLinks() {
+// Handles name objects only within their drawing, so links are kept per drawing.
+using LinksByDrawing = std::unordered_map<const AcDbDatabase*, TableLinks>;
+
+TableLinks collectTableLinks(AcDbDatabase* db) {
   TableLinks links;
-  links.status = enumerateVariables([&](AcDbAssocVariable* variable) {
+  links.status = enumerateVariables(db, [&](AcDbAssocVariable* variable) {
     CString link;
     if (!getFirstXDataText(variable, kParameterLinkApp, link)) return;
     link.MakeUpper();
@@ -95,17 +98,21 @@ TableLinks collectTableLinks() {
   return links;
 }
 
-// Follows the links into one table; the links are read when first needed.
-Acad::ErrorStatus followOneTable(AcDbObjectId tableId, std::optional<TableLinks>& links) {
+// Follows the links of the table's own drawing into it; a drawing's links
+// are read when first needed.
+Acad::ErrorStatus followOneTable(AcDbObjectId tableId, LinksByDrawing& linksByDrawing) {
   AcDbObjectPointer<AcDbTable> table(tableId, AcDb::kForRead);
   if (table.openStatus() != Acad::eOk) return table.openStatus();
-  if (!links) links = collectTableLinks();
-  if (links->status != Acad::eOk) return links->status;
+  AcDbDatabase* db = table->database();
+  auto cached = linksByDrawing.find(db);
+  if (cached == linksByDrawing.end()) cached = linksByDrawing.emplace(db, collectTableLinks(db)).first;
+  const TableLinks& links = cached->second;
+  if (links.status != Acad::eOk) return links.status;
   CString prefix;
   prefix.Format(L"Table(%s).", handleText(table->objectId()).GetString());
   prefix.MakeUpper();
-  const auto found = links->byTable.find(prefix.GetString());
-  if (found == links->byTable.end()) return Acad::eOk;
+  const auto found = links.byTable.find(prefix.GetString());
+  if (found == links.byTable.end()) return Acad::eOk;
   for (const auto& [variableId, cellName] : found->second) {
     int row = 0, column = 0;
     if (!parseCellName(cellName, row, column) || row < 1 || column < 1) continue;
@@ -149,14 +156,14 @@ Acad::ErrorStatus UpdateFromAllTables() {
 }
 
 Acad::ErrorStatus UpdateFromOneTable(AcDbObjectId tableId) {
-  std::optional<TableLinks> links;
+  LinksByDrawing links;
   return followOneTable(tableId, links);
 }
 
 void ProcessPendingTables() {
-  // The links are read once for all tables of the run. The count is read each
-  // time: processing may modify, and so queue, tables.
-  std::optional<TableLinks> links;
+  // A drawing's links are read once for all its tables of the run. The count
+  // is read each time: processing may modify, and so queue, tables.
+  LinksByDrawing links;
   for (int i = 0; i < UpdateState::PendingCount(); ++i) {
     const Acad::ErrorStatus es = followOneTable(UpdateState::PendingAt(i), links);
     if (es != Acad::eOk) acutPrintf(L"\n%s.", acadErrorStatusText(es));

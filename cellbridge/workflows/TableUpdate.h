@@ -15,9 +15,12 @@ void ApplyCellTextToVariable(AcDbAssocVariable* variable, const CString& text);
 // regenerate flag when references carry links of nested references.
 Acad::ErrorStatus UpdateFromAllTables();
 
-// Follows the parameter links into one table (in any mix of letter cases).
+// Follows the parameter links into one table (in any mix of letter cases),
+// those of the current space of the table's own drawing, which need not be
+// the working one.
 Acad::ErrorStatus UpdateFromOneTable(AcDbObjectId tableId);
 
-// Follows the links into every table modified since the last run, tables
-// queued meanwhile included, and empties the list. Failures are printed.
+// Follows the links into every table modified since the last run, each in its
+// own drawing, tables queued meanwhile included, and empties the list.
+// Failures are printed.
 void ProcessPendingTables();

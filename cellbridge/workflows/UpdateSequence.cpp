@@ -1,7 +1,7 @@
 #include "workflows/UpdateSequence.h"
 
-#include "app/UpdateState.h"
 #include "workflows/TableUpdate.h"
+#include "workflows/UpdateState.h"
 
 void RunUpdateSequence() {
   UpdateState::ClearRegenFlag();

@@ -17,10 +17,13 @@ TEST(HostIdentity, NamedByTheExecutableFileAloneWithoutRegardToCase) {
   for (const Case& c : cases) EXPECT_STREQ(HostNameFromExecutable(c.exe), c.host) << c.exe;
 }
 
-TEST(HostIdentity, PlatformCodeFromProgramName) {
-  EXPECT_STREQ(PlatformCodeFromProgram(L"acadlt"), L"ACADLT");
-  EXPECT_STREQ(PlatformCodeFromProgram(L"AcadLT"), L"ACADLT");
-  EXPECT_STREQ(PlatformCodeFromProgram(L"acad"), L"ACAD");
-  EXPECT_STREQ(PlatformCodeFromProgram(L"acadlt2"), L"ACAD");
-  EXPECT_STREQ(PlatformCodeFromProgram(nullptr), L"ACAD");
+TEST(HostIdentity, PlatformCodeFromProgramNameWithoutRegardToCase) {
+  struct Case {
+    const wchar_t* program;
+    const wchar_t* code;
+  } cases[] = {
+      {L"acadlt", L"ACADLT"}, {L"AcadLT", L"ACADLT"}, {L"acad", L"ACAD"},
+      {L"acadlt2", L"ACAD"},  {L"", L"ACAD"},         {nullptr, L"ACAD"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(PlatformCodeFromProgram(c.program), c.code) << c.program;
 }

@@ -5,9 +5,9 @@
 
 #include "ArxUtils/ArxUtils.h"
 #include "app/Reactors.h"
-#include "app/UpdateState.h"
 #include "sim/host.h"
 #include "support/test_drawing.h"
+#include "workflows/UpdateState.h"
 
 namespace {
 

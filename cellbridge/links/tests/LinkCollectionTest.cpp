@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ArxUtils/ArxUtils.h"
-#include "app/UpdateState.h"
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "links/LinkStorage.h"
@@ -43,7 +42,6 @@ struct LinkCollection : ::testing::Test {
 
   void SetUp() override {
     sim::acad::resetHost();
-    UpdateState::ClearRegenFlag();
     char pattern[] = "/tmp/cb-collect-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
@@ -83,7 +81,6 @@ struct LinkCollection : ::testing::Test {
     EXPECT_EQ(sim::acad::openSelectionSetCount(), 0);
     sim::acad::resetHost();
     sim::win32::unmapDrive(L'C');
-    UpdateState::ClearRegenFlag();
     fs::remove_all(root);
   }
 
@@ -110,7 +107,8 @@ TEST_F(LinkCollection, BlockLinksByTheirKeys) {
 
 TEST_F(LinkCollection, WorkbookLinksLoadInUpdateOrderWithAbsolutePaths) {
   CLinkedParameterXlsInfoArray links;
-  ASSERT_EQ(loadWorkbookLinks(links), Acad::eOk);
+  bool nested = false;
+  ASSERT_EQ(loadWorkbookLinks(links, nested), Acad::eOk);
   ASSERT_EQ(links.GetSize(), 3);
   struct Expected {
     AcDbObjectId object;
@@ -126,7 +124,7 @@ TEST_F(LinkCollection, WorkbookLinksLoadInUpdateOrderWithAbsolutePaths) {
     EXPECT_STREQ(links[i].m_workbookPath, L"C:\\plans\\Sizes.xlsx") << i;
     EXPECT_TRUE(links[i].m_value.isEmpty());
   }
-  EXPECT_TRUE(UpdateState::TestRegenFlag()) << "nested links ask for a regeneration";
+  EXPECT_TRUE(nested) << "nested links ask for a regeneration";
   EXPECT_EQ(sim::acad::commandLineText(), L"");
 }
 

@@ -134,54 +134,45 @@ TEST_F(WorkbookExpressions, TheFourthFieldIsADateInTheUsersLocale) {
   EXPECT_EQ(british.m_date.m_dt, COleDateTime(2024, 1, 2, 0, 0, 0).m_dt) << "day first";
 }
 
-TEST(LinkRecord, NewRecordsAndCopies) {
-  CLinkedParameterXlsInfo fresh;
-  EXPECT_TRUE(fresh.m_objectId.isNull());
-  EXPECT_TRUE(fresh.m_name.isEmpty());
-  EXPECT_TRUE(fresh.m_value.isEmpty());
-  EXPECT_TRUE(fresh.m_workbookPath.IsEmpty() && fresh.m_sheet.IsEmpty() && fresh.m_cell.IsEmpty());
-  EXPECT_EQ(fresh.m_date.GetStatus(), COleDateTime::valid);
-  EXPECT_EQ(fresh.m_date.m_dt, 0.0);
-  EXPECT_EQ(fresh.m_isBlockProperty, 0);
-
-  AcDbDatabase db;
-  CLinkedParameterXlsInfo original;
-  original.m_objectId = db.modelSpaceId();
-  original.m_name = L"Width";
-  original.m_value = L"12.5";
-  original.m_workbookPath = L"C:\\Data\\Sizes.xlsx";
-  original.m_sheet = L"Sheet1";
-  original.m_cell = L"$C$7";
-  original.m_date = COleDateTime(2024, 12, 31, 10, 0, 0);
-  original.m_isBlockProperty = 1;
-
+// The loader's way: each stored expression parsed into a record, the
+// accepted ones added to the set, which keeps them in that order.
+TEST_F(WorkbookExpressions, TheSetHoldsTheAcceptedLinksInTheOrderAdded) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* name;
+  } stored[] = {
+      {L"..\\Data\\Sizes.xlsx*Totals*Width", L"width"},
+      {L"Missing.xlsx*Sheet1*A1", L"gone"},
+      {L"Sizes.xlsx*Sheet1", L"incomplete"},
+      {L".\\Sizes.xlsx*Sheet1*$C$7", L"depth"},
+      {L"C:\\Data\\Sizes.xlsx*Totals*Width", L"again"},
+  };
   CLinkedParameterXlsInfoArray links;
-  EXPECT_EQ(links.Add(original), 0);
-  EXPECT_EQ(links.Add(fresh), 1);
-  original.m_name = L"Changed";
-  original.m_workbookPath.Empty();
-  const CLinkedParameterXlsInfo& kept = links[0];
-  EXPECT_EQ(kept.m_objectId, db.modelSpaceId());
-  EXPECT_EQ(kept.m_name, L"Width") << "a copy owns its texts";
-  EXPECT_EQ(kept.m_value, L"12.5");
-  EXPECT_STREQ(kept.m_workbookPath, L"C:\\Data\\Sizes.xlsx");
-  EXPECT_STREQ(kept.m_sheet, L"Sheet1");
-  EXPECT_STREQ(kept.m_cell, L"$C$7");
-  EXPECT_EQ(kept.m_date, COleDateTime(2024, 12, 31, 10, 0, 0));
-  EXPECT_EQ(kept.m_isBlockProperty, 1);
-  EXPECT_EQ(links[1].m_isBlockProperty, 0);
-  EXPECT_EQ(links.GetSize(), 2);
-
-  bool refused = false;
-  try {
-    links.GetAt(2);
-  } catch (CInvalidArgException* e) {
-    refused = true;
-    e->Delete();
+  for (const auto& s : stored) {
+    CLinkedParameterXlsInfo record;
+    if (!record.parseWorkbookCellExpression(s.text)) continue;
+    record.m_name = s.name;
+    links.Add(record);
   }
-  EXPECT_TRUE(refused) << "an index outside the set";
-  links.RemoveAll();
-  EXPECT_EQ(links.GetSize(), 0);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* path;
+    const wchar_t* sheet;
+    const wchar_t* cell;
+  } expected[] = {
+      {L"width", L"C:\\Data\\Sizes.xlsx", L"Totals", L"Width"},
+      {L"depth", L"C:\\plans\\Sizes.xlsx", L"Sheet1", L"$C$7"},
+      {L"again", L"C:\\Data\\Sizes.xlsx", L"Totals", L"Width"},
+  };
+  ASSERT_EQ(links.GetSize(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(links[i].m_name, expected[i].name) << i;
+    EXPECT_STREQ(links[i].m_workbookPath, expected[i].path) << i;
+    EXPECT_STREQ(links[i].m_sheet, expected[i].sheet) << i;
+    EXPECT_STREQ(links[i].m_cell, expected[i].cell) << i;
+    EXPECT_TRUE(links[i].m_value.isEmpty()) << "read later, by the update";
+  }
+  EXPECT_EQ(sim::acad::commandLineText(), L"\nCannot find C:\\plans\\Missing.xlsx. Skip it.");
 }
 
 }  // namespace

@@ -118,6 +118,25 @@ TEST_F(Parameters, ListedInNetworkOrderOnlyWhenExactlyVariables) {
   EXPECT_EQ(read(derived).name, L"beta");
 }
 
+TEST_F(Parameters, ANamedDrawingIsVisitedWhicheverIsCurrent) {
+  addVariable(L"here", L"1");
+  AcApDocument* annex = sim::acad::createDocument(std::make_unique<AcDbDatabase>(), L"C:\\plans\\annex.dwg");
+  ASSERT_EQ(acdbHostApplicationServices()->workingDatabase(), annex->database());
+  AcDbObjectId annexNetwork, id;
+  ASSERT_EQ(getCurrentSpaceNetwork(annexNetwork), Acad::eOk);
+  ASSERT_EQ(createVariable(annexNetwork, L"there", L"2", id), Acad::eOk);
+  EXPECT_EQ(listed(), std::vector<std::wstring>{L"there"}) << "without a drawing named, the working one";
+
+  std::vector<std::wstring> names;
+  EXPECT_EQ(enumerateVariables(db(), [&](AcDbAssocVariable* v) { names.push_back(v->name().str()); }), Acad::eOk);
+  EXPECT_EQ(names, std::vector<std::wstring>{L"here"});
+  AcDbObjectId found;
+  EXPECT_EQ(getCurrentSpaceNetwork(db(), found), Acad::eOk);
+  EXPECT_EQ(found, network());
+  EXPECT_EQ(getCurrentSpaceNetwork(nullptr, found), Acad::eInvalidInput);
+  EXPECT_EQ(found, network()) << "untouched";
+}
+
 TEST_F(Parameters, TheVisitorMayWriteAndLeavesTheParameterOpen) {
   addVariable(L"d1", L"5");
   const AcDbObjectId d2 = addVariable(L"d2", L"d1*2");

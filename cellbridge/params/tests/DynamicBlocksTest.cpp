@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "links/LinkedParameterXlsInfo.h"
 #include "params/DynamicBlocks.h"
 #include "support/sysvars.h"
 #include "support/test_drawing.h"
@@ -334,13 +333,8 @@ TEST_F(DynamicBlockPick, AppliedValuesReportTheirOutcome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CLinkedParameterXlsInfo link;
-    link.m_objectId = c.ref;
-    link.m_name = c.property;
-    link.m_value = c.value;
-    link.m_isBlockProperty = true;
     sim::acad::clearCommandLineText();
-    ApplyDynamicBlockLink(link);
+    ApplyDynamicBlockLink(c.ref, c.property, c.value);
     EXPECT_EQ(sim::acad::commandLineText(), c.printed);
   }
   AcDbDynBlockReferencePropertyArray properties;

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "ArxUtils/ArxUtils.h"
-#include "app/UpdateState.h"
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"
 #include "workflows/TableUpdate.h"
+#include "workflows/UpdateSequence.h"
+#include "workflows/UpdateState.h"
 
 namespace {
 
@@ -145,6 +146,31 @@ TEST_F(TableUpdate, PendingTablesAreFollowedOnceAndForgotten) {
   EXPECT_EQ(UpdateState::PendingCount(), 0);
 }
 
+// Handles are unique only within a drawing: a table queued while another
+// drawing is current feeds the links of its own drawing, and each drawing's
+// links are its own within one run.
+TEST_F(TableUpdate, QueuedTablesAreFollowedInTheirOwnDrawings) {
+  const AcDbObjectId here = parameter(L"width", L"1", ref(sizes, L"$B$2"));
+  sim::acad::createDocument(std::make_unique<AcDbDatabase>(), L"C:\\plans\\annex.dwg");
+  db = acdbHostApplicationServices()->workingDatabase();
+  const AcDbObjectId annexSizes = addTable({L"3", L"4", L"5"});
+  ASSERT_EQ(hex(annexSizes), hex(sizes)) << "built alike, the drawings give their tables the same handle";
+  const AcDbObjectId there = parameter(L"width", L"1", ref(annexSizes, L"$B$2"));
+
+  UpdateState::QueueTable(sizes);
+  ProcessPendingTables();
+  EXPECT_EQ(expressionOf(here), L"40 = 40.000000");
+  EXPECT_EQ(expressionOf(there), L"1 = 1.000000") << "the current drawing's link names another table";
+
+  setCell(sizes, 1, L"41");
+  UpdateState::QueueTable(sizes);
+  UpdateState::QueueTable(annexSizes);
+  ProcessPendingTables();
+  EXPECT_EQ(expressionOf(here), L"41 = 41.000000");
+  EXPECT_EQ(expressionOf(there), L"4 = 4.000000");
+  EXPECT_EQ(sim::acad::commandLineText(), L"");
+}
+
 // Door is dynamic (Width); Frame holds a Door. Links sit on the references.
 TEST_F(TableUpdate, BlockReferencesFollowTheirPropertyLinks) {
   const AcDbObjectId door = cbtest::addBlock(db, L"Door");
@@ -183,6 +209,22 @@ TEST_F(TableUpdate, BlockReferencesFollowTheirPropertyLinks) {
   EXPECT_DOUBLE_EQ(widthOf(spare), 1.0);
   EXPECT_TRUE(UpdateState::TestRegenFlag());
   EXPECT_EQ(sim::acad::commandLineText(), L"");
+}
+
+// The regenerate flag: cleared when the update starts, set by what it meets.
+TEST_F(TableUpdate, TheUpdateRegeneratesOnlyWhenItMeetsNestedLinks) {
+  const int regens = sim::acad::regenCount();
+  UpdateState::SetRegenFlag();  // as an earlier update may have left it
+  RunUpdateSequence();
+  EXPECT_EQ(sim::acad::regenCount(), regens);
+  EXPECT_EQ(sim::acad::commandLineText(), L"\nFinish.");
+
+  const AcDbObjectId outer = cbtest::addReference(db->modelSpaceId(), cbtest::addBlock(db, L"Frame"));
+  ASSERT_TRUE(appendXDataText(outer, kNestedLinkApp, (L"Width:" + ref(other, L"$B$1")).c_str()));
+  sim::acad::clearCommandLineText();
+  RunUpdateSequence();
+  EXPECT_EQ(sim::acad::regenCount(), regens + 1);
+  EXPECT_EQ(sim::acad::commandLineText(), L"\nFinish.");
 }
 
 }  // namespace

@@ -49,18 +49,19 @@ void cellEdit() {
     sim::acad::failCommand(L"\nCELLEDIT failed as asked.");
 }
 
-const AcRxCommandEntry kCommands[] = {
-    {L"CONSOLE_TEST", L"LEAVEOPEN", L"LEAVEOPEN", ACRX_CMD_MODAL, leaveOpen, nullptr, 0},
-    {L"CONSOLE_TEST", L"QUEUEEXPR", L"QUEUEEXPR", ACRX_CMD_MODAL, queueExpressions, nullptr, 0},
-    {L"CONSOLE_TEST", L"CELLEDIT", L"CELLEDIT", ACRX_CMD_MODAL, cellEdit, nullptr, 0},
-};
-
 class ConsoleTestApp : public AcRxArxApp {
  public:
-  ConsoleTestApp() : AcRxArxApp(kCommands, sizeof kCommands / sizeof kCommands[0]) {}
+  AcRx::AppRetCode On_kInitAppMsg(void* pkt) override {
+    AcRxArxApp::On_kInitAppMsg(pkt);
+    acedRegCmds->addCommand(L"CONSOLE_TEST", L"LEAVEOPEN", L"LEAVEOPEN", ACRX_CMD_MODAL, leaveOpen, nullptr, -1);
+    acedRegCmds->addCommand(L"CONSOLE_TEST", L"QUEUEEXPR", L"QUEUEEXPR", ACRX_CMD_MODAL, queueExpressions, nullptr, -1);
+    acedRegCmds->addCommand(L"CONSOLE_TEST", L"CELLEDIT", L"CELLEDIT", ACRX_CMD_MODAL, cellEdit, nullptr, -1);
+    return AcRx::kRetOK;
+  }
   AcRx::AppRetCode On_kUnloadAppMsg(void* pkt) override {
     if (gLeftOpen) gLeftOpen->close();
     gLeftOpen = nullptr;
+    acedRegCmds->removeGroup(L"CONSOLE_TEST");
     return AcRxArxApp::On_kUnloadAppMsg(pkt);
   }
 };

@@ -69,7 +69,6 @@ DocumentPrinter gDocuments;
 
 class ReactorLogApp : public AcRxArxApp {
  public:
-  ReactorLogApp() : AcRxArxApp(nullptr, 0) {}
   AcRx::AppRetCode On_kInitAppMsg(void* pkt) override {
     AcRx::AppRetCode rc = AcRxArxApp::On_kInitAppMsg(pkt);
     if (AcEditor* editor = acedEditor) editor->addReactor(&gCommands);

@@ -1,30 +1,16 @@
 #pragma once
-// Application object frame for modules: one handler per application message,
-// the command table registered on initialisation and removed on unload.
-#include <cstddef>
-
+// Application object frame for modules: one handler per application message.
+// Initialisation keeps the module's instance, unlocks the module and makes it
+// MDI aware as its flags say; the module registers its own commands.
 #include "accmd.h"
 #include "rxregsvc.h"
-
-// One command of a module's table.
-struct AcRxCommandEntry {
-  const ACHAR* groupName;
-  const ACHAR* globalName;
-  const ACHAR* localName;
-  Adesk::Int32 commandFlags;
-  AcRxFunctionPtr function;
-  AcEdUIContext* uiContext;
-  UINT localNameId;  // resource id of a localised name; 0 uses localName as written
-};
 
 // Set by the module's DllMain.
 extern HINSTANCE _hdllInstance;
 
 class AcRxDbxApp {
  public:
-  AcRxDbxApp(const AcRxCommandEntry* commands, size_t commandCount, bool unlocked = true, bool mdiAware = true)
-      : m_commands(commands), m_commandCount(commands ? commandCount : 0), m_bUnlocked(unlocked),
-        m_bMDIAware(mdiAware) {}
+  AcRxDbxApp() = default;
   virtual ~AcRxDbxApp() = default;
 
   virtual AcRx::AppRetCode On_kInitAppMsg(void* pkt);
@@ -53,10 +39,9 @@ class AcRxDbxApp {
 
  protected:
   HINSTANCE m_moduleInstance = nullptr;
-  const AcRxCommandEntry* m_commands;
-  size_t m_commandCount;
-  bool m_bUnlocked;
-  bool m_bMDIAware;
+  // A module that must stay loaded, or knows only one drawing, clears these in its constructor.
+  bool m_bUnlocked = true;
+  bool m_bMDIAware = true;
 };
 
 class AcRxArxApp : public AcRxDbxApp {

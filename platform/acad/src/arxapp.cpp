@@ -6,18 +6,10 @@ AcRx::AppRetCode AcRxDbxApp::On_kInitAppMsg(void* pkt) {
   if (m_bUnlocked) acrxDynamicLinker->unlockApplication(pkt);
   if (m_bMDIAware) acrxDynamicLinker->registerAppMDIAware(pkt);
   RegisterServerComponents();
-  for (size_t i = 0; i < m_commandCount; ++i) {
-    const AcRxCommandEntry& c = m_commands[i];
-    acedRegCmds->addCommand(c.groupName, c.globalName, c.localName, c.commandFlags, c.function, c.uiContext, -1);
-  }
   return AcRx::kRetOK;
 }
 
-AcRx::AppRetCode AcRxDbxApp::On_kUnloadAppMsg(void*) {
-  for (size_t i = 0; i < m_commandCount; ++i)
-    acedRegCmds->removeCmd(m_commands[i].groupName, m_commands[i].globalName);
-  return AcRx::kRetOK;
-}
+AcRx::AppRetCode AcRxDbxApp::On_kUnloadAppMsg(void*) { return AcRx::kRetOK; }
 
 AcRx::AppRetCode AcRxDbxApp::dispatch(AcRx::AppMsgCode msg, void* pkt, HINSTANCE moduleInstance) {
   m_moduleInstance = moduleInstance;

@@ -170,7 +170,6 @@ TEST_F(DynLinker, HostExitUnloadsEveryModuleLockedOrNot) {
 // The frame routes each message to its handler; a subclass records which ran.
 struct Routed : AcRxDbxApp {
   std::vector<int> seen;
-  using AcRxDbxApp::AcRxDbxApp;
   AcRx::AppRetCode note(int code) {
     seen.push_back(code);
     return code == AcRx::kSaveMsg ? AcRx::kRetError : AcRx::kRetOK;
@@ -194,7 +193,7 @@ struct Routed : AcRxDbxApp {
 };
 
 TEST_F(DynLinker, AppFrameRoutesEachMessageToItsHandler) {
-  Routed app(nullptr, 0);
+  Routed app;
   for (int code = 0; code <= 15; ++code)
     EXPECT_EQ(app.dispatch(static_cast<AcRx::AppMsgCode>(code), nullptr, nullptr),
               code == AcRx::kSaveMsg ? AcRx::kRetError : AcRx::kRetOK);
@@ -203,26 +202,25 @@ TEST_F(DynLinker, AppFrameRoutesEachMessageToItsHandler) {
   EXPECT_EQ(app.seen, expected);
 }
 
-void first() {}
-void second() {}
+void command() {}
 
-TEST_F(DynLinker, AppFrameRegistersItsTableInOrderAndRemovesIt) {
-  const AcRxCommandEntry table[] = {
-      {L"FRAME", L"_FIRST", L"First", ACRX_CMD_MODAL, first, nullptr, 0},
-      {L"FRAME", L"_SECOND", L"Second", ACRX_CMD_TRANSPARENT, second, nullptr, 0},
-      {L"FRAME", L"_FIRST", L"Again", ACRX_CMD_MODAL, second, nullptr, 0},  // refused, and ignored
+// The frame keeps the instance it is given and leaves the command stack to its module.
+TEST_F(DynLinker, AppFrameKeepsTheModuleInstanceAndRegistersNoCommands) {
+  ASSERT_EQ(acedRegCmds->addCommand(L"FRAME", L"_FIRST", L"First", ACRX_CMD_MODAL, command), Acad::eOk);
+  AcRxDbxApp app;
+  int someModule = 0;
+  const auto instance = reinterpret_cast<HINSTANCE>(&someModule);
+  EXPECT_EQ(app.dispatch(AcRx::kInitAppMsg, nullptr, instance), AcRx::kRetOK);
+  EXPECT_EQ(app.m_hdllInstance, instance);
+  auto names = [] {
+    std::vector<std::wstring> found;
+    std::unique_ptr<AcEdCommandIterator> it(acedRegCmds->iterator());
+    for (; !it->done(); it->next()) found.push_back(it->command()->localName());
+    return found;
   };
-  AcRxDbxApp app(table, 3);
-  EXPECT_EQ(app.dispatch(AcRx::kInitAppMsg, nullptr, nullptr), AcRx::kRetOK);
-  std::vector<std::wstring> names;
-  std::unique_ptr<AcEdCommandIterator> it(acedRegCmds->iterator());
-  for (; !it->done(); it->next()) names.push_back(it->command()->localName());
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"First", L"Second"}));
-  EXPECT_EQ(acedRegCmds->lookupLocalCmd(L"Second")->commandFlags(), ACRX_CMD_TRANSPARENT);
-  EXPECT_EQ(acedRegCmds->lookupLocalCmd(L"First")->functionCode(), -1);
-  EXPECT_EQ(app.dispatch(AcRx::kUnloadAppMsg, nullptr, nullptr), AcRx::kRetOK);
-  EXPECT_EQ(acedRegCmds->lookupLocalCmd(L"First"), nullptr);
-  EXPECT_EQ(acedRegCmds->lookupLocalCmd(L"Second"), nullptr);
+  EXPECT_EQ(names(), std::vector<std::wstring>{L"First"});
+  EXPECT_EQ(app.dispatch(AcRx::kUnloadAppMsg, nullptr, instance), AcRx::kRetOK);
+  EXPECT_EQ(names(), std::vector<std::wstring>{L"First"});
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <windows.h>
+// The C runtime's wide conversions and comparisons come with MFC, as its afx.h brings them in.
+#include <corecrt_wstdlib.h>
+#include <corecrt_wstring.h>
 
 #include <cassert>
 #include <cstdarg>

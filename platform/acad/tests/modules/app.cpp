@@ -14,21 +14,19 @@ bool gRefuseUnload = false;
 
 void runCommand() { acutPrintf(L"\n%s ran.", ACADTEST_CMD); }
 
-const AcRxCommandEntry kCommands[] = {
-    {L"ACADTEST", L"_" ACADTEST_CMD, ACADTEST_CMD, ACRX_CMD_MODAL, runCommand, nullptr, 0},
-};
-
 class TestApp : public AcRxArxApp {
  public:
-  TestApp() : AcRxArxApp(kCommands, 1, ACADTEST_UNLOCKED, true) {}
+  TestApp() { m_bUnlocked = ACADTEST_UNLOCKED; }
   AcRx::AppRetCode On_kInitAppMsg(void* pkt) override {
     AcRxArxApp::On_kInitAppMsg(pkt);
+    acedRegCmds->addCommand(L"ACADTEST", L"_" ACADTEST_CMD, ACADTEST_CMD, ACRX_CMD_MODAL, runCommand, nullptr, -1);
     acutPrintf(L"\n%s: init", ACADTEST_CMD);
     return AcRx::kRetOK;
   }
   AcRx::AppRetCode On_kUnloadAppMsg(void* pkt) override {
     if (gRefuseUnload) return AcRx::kRetError;
     AcRxArxApp::On_kUnloadAppMsg(pkt);
+    acedRegCmds->removeCmd(L"ACADTEST", L"_" ACADTEST_CMD);
     acutPrintf(L"\n%s: unload", ACADTEST_CMD);
     return AcRx::kRetOK;
   }

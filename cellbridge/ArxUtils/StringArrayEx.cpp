@@ -1,4 +1,4 @@
-#include "links/StringArrayEx.h"
+#include "ArxUtils/StringArrayEx.h"
 
 int CStringArrayEx::Find(const CString& text, BOOL ignoreCase) const {
   auto same = [&](const CString& element) {

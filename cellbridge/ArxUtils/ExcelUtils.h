@@ -2,7 +2,7 @@
 #include <afxdisp.h>
 
 #include "StdAfx.h"
-#include "links/StringArrayEx.h"
+#include "ArxUtils/StringArrayEx.h"
 
 // Cell texts read from a range: rows top to bottom, each its cells left to right.
 class CStringTable : public CArray<CStringArrayEx, CStringArrayEx&> {

@@ -1,4 +1,4 @@
-#include "app/UpdateState.h"
+#include "workflows/UpdateState.h"
 
 namespace {
 // Grows by 8 entries at a time; walked by index, so entries appended during a

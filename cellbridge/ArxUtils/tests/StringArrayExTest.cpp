@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "links/StringArrayEx.h"
+#include "ArxUtils/StringArrayEx.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "workflows/TableTest.h"
+#include "workflows/TableStyleCommand.h"
 
 #include "dbobjptr.h"
 #include "dbtable.h"
 #include "workflows/TableExport.h"
 
-void RunTableTest() {
+void RunTableStyleCommand() {
   ads_name picked;
   ads_point point;
   if (acedEntSel(L"\nPlease select a table:", picked, point) != RTNORM) return;

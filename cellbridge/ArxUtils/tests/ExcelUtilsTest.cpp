@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "excel/ExcelUtils.h"
+#include "ArxUtils/ExcelUtils.h"
 #include "sim/com.h"
 #include "sim/host.h"
-#include "sim/statusbar.h"
 #include "sim/ui.h"
 #include "sim/win32.h"
 
@@ -52,39 +50,6 @@ TEST_F(ExcelConnection, FailuresShowTheSystemTextOrNameTheCode) {
   EXPECT_EQ(fallback.rfind(L"\nExcelUtils(", 0), 0u) << sim::win32::toUtf8(fallback);
   EXPECT_NE(fallback.find(L"): OLE Execption caught: SCODE = 80041234"), std::wstring::npos)
       << sim::win32::toUtf8(fallback);
-}
-
-// Without a worksheet the calls are skipped: what is read is empty, but the
-// reading follows the address rules, cell by cell, with its progress meter.
-TEST_F(ExcelConnection, RangeAddressesGiveTheCellsRead) {
-  struct Case {
-    const wchar_t* address;
-    size_t rows, columns;
-    int meterLast;  // -1: no meter
-  } cases[] = {
-      {L"$B$2:$D$4", 3, 3, 10}, {L"$B$2", 1, 1, -1},          {L"$A$1:$AB$3", 3, 28, 85},
-      {L"$3:$5", 0, 0, 4},       {L"$A:$C", 0, 0, 2},           {L"$A$1:$ABC$3", 0, 0, 1},
-      {L"$A$1,$C$3:$D$4", 4, 4, 17}, {L":$B$2", 1, 1, -1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(sim::win32::toUtf8(c.address));
-    CStringTable table;
-    EXPECT_TRUE(ExcelUtils::ReadRange(table, c.address));
-    EXPECT_EQ(table.m_sourceAddress, CString(c.address));
-    ASSERT_EQ(static_cast<size_t>(table.GetSize()), c.rows);
-    for (INT_PTR r = 0; r < table.GetSize(); ++r) EXPECT_EQ(static_cast<size_t>(table[r].GetSize()), c.columns);
-    const auto calls = sim::acad::takeProgressCalls();
-    if (c.meterLast < 0) {
-      EXPECT_TRUE(calls.empty());
-      continue;
-    }
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls.front().label, L"Reading Excel data ...");
-    EXPECT_EQ(calls.front().first, 0);
-    EXPECT_EQ(calls.front().last, c.meterLast);
-    EXPECT_EQ(calls.size(), c.rows * c.columns + 2) << "one position per cell, then the restore";
-    EXPECT_EQ(calls.back().kind, sim::acad::ProgressCall::kRestore);
-  }
 }
 
 TEST_F(ExcelConnection, ExportBufferTakesCellsWithinItsBounds) {

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "excel/ExcelUtils.h"
+#include "ArxUtils/ExcelUtils.h"
 #include "sim/com.h"
 #include "sim/excel.h"
 #include "sim/host.h"
+#include "sim/statusbar.h"
 #include "sim/ui.h"
 #include "sim/win32.h"
 
@@ -115,6 +116,55 @@ TEST_F(ExcelWorkbooks, RangesReadAsDisplayed) {
   CStringTable one;
   ASSERT_TRUE(ExcelUtils::ReadRange(one, L"$C$3"));
   EXPECT_EQ(one[0][0], CString(L"5"));
+}
+
+// The address decides which cells are read, one by one with the progress
+// meter for a range, and the sheet gives their displayed texts.
+TEST_F(ExcelWorkbooks, RangeAddressesGiveTheCellsRead) {
+  saveBook(folder / "a" / "Sizes.xlsx");
+  ASSERT_TRUE(ExcelUtils::CreateExcel());
+  ASSERT_TRUE(ExcelUtils::OpenWorkbook(windows(folder / "a" / "Sizes.xlsx"), 1));
+  ASSERT_TRUE(ExcelUtils::EnsureActiveSheet());
+  sim::acad::takeProgressCalls();
+  struct Case {
+    const wchar_t* address;
+    BOOL read;
+    size_t rows, columns;
+    int meterLast;  // -1: no meter
+    std::vector<std::wstring> diagonal;  // the texts of cells (0,0), (1,1), ...
+  } cases[] = {
+      {L"$B$2:$D$4", TRUE, 3, 3, 10, {L"1,234.50", L"5", L"###"}},
+      {L"$B$2", TRUE, 1, 1, -1, {L"1,234.50"}},
+      {L"$A$1:$AB$3", TRUE, 3, 28, 85, {L"", L"1,234.50", L"5"}},
+      {L"$3:$5", TRUE, 0, 0, 4, {}},
+      {L"$A:$C", TRUE, 0, 0, 2, {}},
+      {L"$A$1:$ABC$3", TRUE, 0, 0, 1, {}},
+      {L"$A$1,$C$3:$D$4", TRUE, 4, 4, 17, {L"", L"1,234.50", L"5", L"###"}},
+      // Read as one cell, which the sheet refuses: the failure is shown, as every failure of a call is.
+      {L":$B$2", FALSE, 0, 0, -1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(sim::win32::toUtf8(c.address));
+    const size_t boxes = ui.boxes().size();
+    CStringTable table;
+    EXPECT_EQ(ExcelUtils::ReadRange(table, c.address), c.read);
+    EXPECT_EQ(ui.boxes().size(), boxes + (c.read ? 0 : 1));
+    EXPECT_EQ(table.m_sourceAddress, CString(c.address));
+    ASSERT_EQ(static_cast<size_t>(table.GetSize()), c.rows);
+    for (INT_PTR r = 0; r < table.GetSize(); ++r) ASSERT_EQ(static_cast<size_t>(table[r].GetSize()), c.columns);
+    for (size_t i = 0; i < c.diagonal.size(); ++i) EXPECT_EQ(std::wstring(table[i][i]), c.diagonal[i]) << i;
+    const auto calls = sim::acad::takeProgressCalls();
+    if (c.meterLast < 0) {
+      EXPECT_TRUE(calls.empty());
+      continue;
+    }
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front().label, L"Reading Excel data ...");
+    EXPECT_EQ(calls.front().first, 0);
+    EXPECT_EQ(calls.front().last, c.meterLast);
+    EXPECT_EQ(calls.size(), c.rows * c.columns + 2) << "one position per cell, then the restore";
+    EXPECT_EQ(calls.back().kind, sim::acad::ProgressCall::kRestore);
+  }
 }
 
 TEST_F(ExcelWorkbooks, SelectionAddressOnlyForRanges) {

@@ -1,4 +1,4 @@
-#include "excel/ExcelUtils.h"
+#include "ArxUtils/ExcelUtils.h"
 
 #include <comdef.h>
 

@@ -5,6 +5,7 @@
 
 #include "ArxUtils/ArxUtils.h"
 #include "dbtable.h"
+#include "links/TableCells.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"
