@@ -13,6 +13,7 @@
 #include "dynprop_command.h"
 #include "insert_command.h"
 #include "prompts.h"
+#include "sim/dynblock.h"
 
 namespace cadconsole {
 

@@ -13,6 +13,7 @@
 
 #include "host_commands.h"
 #include "prompts.h"
+#include "sim/table.h"
 
 namespace cadconsole {
 

@@ -7,6 +7,7 @@
 #include "sim/editor.h"
 #include "sim/host.h"
 #include "sim/ui.h"
+#include "sim/view.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"
 

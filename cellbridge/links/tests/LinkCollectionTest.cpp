@@ -15,6 +15,7 @@
 #include "links/LinkStorage.h"
 #include "links/LinkedParameterXlsInfo.h"
 #include "params/ADNAssocSampleUtils.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
 #include "support/test_drawing.h"
 #include "sim/win32.h"

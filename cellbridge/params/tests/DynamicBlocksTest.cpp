@@ -11,6 +11,7 @@
 #include "params/DynamicBlocks.h"
 #include "support/sysvars.h"
 #include "support/test_drawing.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 

@@ -12,6 +12,7 @@
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/editor.h"
 #include "sim/host.h"
+#include "sim/table.h"
 #include "sim/transactions.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"

@@ -8,6 +8,7 @@
 #include "app/UpdateState.h"
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"

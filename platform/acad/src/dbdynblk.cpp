@@ -10,6 +10,7 @@
 #include "dbsymtb.h"
 #include "readaccess.h"
 #include "sim/dbimpl.h"
+#include "sim/dynblock.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDynBlockDefinitionData, AcDbObject, ACRX_T("ACDBDYNBLOCKDEFINITIONDATA"))
 ACRX_DXF_DEFINE_MEMBERS(AcDbDynBlockReferenceData, AcDbObject, ACRX_T("ACDBDYNBLOCKREFERENCEDATA"))

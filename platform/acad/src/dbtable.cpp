@@ -8,6 +8,7 @@
 #include "geometry.h"
 #include "mtext.h"
 #include "sim/dbimpl.h"
+#include "sim/table.h"
 
 using namespace sim::acad::geom;
 

@@ -28,6 +28,7 @@
 #include "dbdynblk.h"
 #include "dxfvalue.h"
 #include "dxfread.h"
+#include "sim/dynblock.h"
 
 namespace {
 constexpr Adesk::Int32 kLayoutVersion = 1;

@@ -9,6 +9,7 @@
 #include "arxHeaders.h"
 #include "dbblkref.h"
 #include "dbdynblk.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"

@@ -11,6 +11,7 @@
 #include "dbxutil.h"
 #include "sim/editor.h"
 #include "sim/pick.h"
+#include "sim/view.h"
 #include "support/nested_drawing.h"
 #include "support/typed_input.h"
 

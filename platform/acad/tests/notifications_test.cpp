@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"

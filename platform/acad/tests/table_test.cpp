@@ -8,6 +8,7 @@
 #include "arxHeaders.h"
 #include "dbtable.h"
 #include "sim/host.h"
+#include "sim/table.h"
 #include "support/test_drawing.h"
 
 namespace {

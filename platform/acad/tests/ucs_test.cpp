@@ -10,6 +10,7 @@
 #include "arxHeaders.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
+#include "sim/view.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"
 

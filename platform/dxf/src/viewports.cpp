@@ -10,6 +10,7 @@
 #include "dxf/typedtags.h"
 #include "filedata.h"
 #include "sim/dbimpl.h"
+#include "sim/view.h"
 
 namespace dxf {
 

@@ -12,6 +12,7 @@
 #include "dbdynblk.h"
 #include "drawing_support.h"
 #include "support/test_drawing.h"
+#include "sim/dynblock.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;

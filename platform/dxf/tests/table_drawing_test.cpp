@@ -9,6 +9,7 @@
 
 #include "dbtable.h"
 #include "drawing_support.h"
+#include "sim/table.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;

@@ -14,6 +14,7 @@
 #include "dbvport.h"
 #include "dbxutil.h"
 #include "drawing_support.h"
+#include "sim/view.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
