@@ -14,6 +14,7 @@
 
 #include "host_commands.h"
 #include "prompts.h"
+#include "sim/resbuf.h"
 
 namespace cadconsole {
 

@@ -8,6 +8,7 @@
 
 #include "ArxUtils/ArxUtils.h"
 #include "sim/host.h"
+#include "sim/resbuf.h"
 #include "sim/win32.h"
 #include "support/test_drawing.h"
 

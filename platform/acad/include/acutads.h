@@ -19,6 +19,3 @@ int acutRelRb(resbuf* rb);
 resbuf* acutBuildList(int type, ...);
 // A deep copy of a list.
 resbuf* acutCopyRb(const resbuf* rb);
-// Storage class of a type code, for code that walks lists generically.
-enum class AcRbValueKind { kNone, kString, kReal, kPoint, kShort, kLong, kInt64, kBinary, kName };
-AcRbValueKind acutRbValueKind(int type);

@@ -10,6 +10,7 @@
 #include "acutads.h"
 #include "assocexpression.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbAssocVariable, AcDbAssocAction, L"ACDBASSOCVARIABLE")
 

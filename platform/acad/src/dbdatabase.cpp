@@ -8,6 +8,7 @@
 #include "dbdict.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabaseReactor, AcRxObject)

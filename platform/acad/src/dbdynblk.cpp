@@ -11,6 +11,7 @@
 #include "readaccess.h"
 #include "sim/dbimpl.h"
 #include "sim/dynblock.h"
+#include "sim/resbuf.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDynBlockDefinitionData, AcDbObject, ACRX_T("ACDBDYNBLOCKDEFINITIONDATA"))
 ACRX_DXF_DEFINE_MEMBERS(AcDbDynBlockReferenceData, AcDbObject, ACRX_T("ACDBDYNBLOCKREFERENCEDATA"))

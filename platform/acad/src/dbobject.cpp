@@ -6,6 +6,7 @@
 #include "dbapserv.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbObject, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)

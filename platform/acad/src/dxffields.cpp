@@ -45,17 +45,17 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
         const std::wstring group = itemText(rb);
         if (group == L"{ACAD_REACTORS") {
           while (readItem(filer, rb) && rb.restype != 102)
-            if (rb.restype == 330) addPersistentReactor(acdbDxfItemObjectId(rb));
+            if (rb.restype == 330) addPersistentReactor(itemObjectId(rb));
         } else if (group == L"{ACAD_XDICTIONARY") {
           while (readItem(filer, rb) && rb.restype != 102)
-            if (rb.restype == 360) mXDictionary = acdbDxfItemObjectId(rb);
+            if (rb.restype == 360) mXDictionary = itemObjectId(rb);
         } else {
           skipGroup(filer);
         }
         break;
       }
       case 330:
-        mOwner = acdbDxfItemObjectId(rb);
+        mOwner = itemObjectId(rb);
         break;
       default:
         filer->pushBackItem();
@@ -278,7 +278,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         mName = itemText(rb);
         break;
       case 340:
-        mLayout = acdbDxfItemObjectId(rb);
+        mLayout = itemObjectId(rb);
         break;
       case 70:
         insertUnits = rb.resval.rint;
@@ -332,7 +332,7 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
         break;
       case 350:
       case 360:
-        if (haveKey) mEntries.emplace_back(AcString(key), acdbDxfItemObjectId(rb));
+        if (haveKey) mEntries.emplace_back(AcString(key), itemObjectId(rb));
         haveKey = false;
         break;
       default:

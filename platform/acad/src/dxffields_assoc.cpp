@@ -32,6 +32,7 @@
 #include "assocexpression.h"
 #include "dxfvalue.h"
 #include "dxfread.h"
+#include "sim/resbuf.h"
 
 namespace {
 constexpr Adesk::Int32 kLayoutVersion = 1;
@@ -56,7 +57,7 @@ Acad::ErrorStatus AcDbAssocNetwork::dxfInFields(AcDbDxfFiler* filer) {
   filer->atSubclassData(L"AcDbAssocNetwork");
   readSubclass(filer, [&](const resbuf& rb) {
     if (rb.restype == 360 || rb.restype == 340) {
-      AcDbObjectId id = acdbDxfItemObjectId(rb);
+      AcDbObjectId id = itemObjectId(rb);
       if (!id.isNull()) mActions.append(id);
     }
   });

@@ -23,6 +23,7 @@
 #include "hoststate.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
+#include "sim/resbuf.h"
 #include "sim/win32.h"
 
 namespace sim::acad {

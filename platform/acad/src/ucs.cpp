@@ -8,6 +8,7 @@
 #include "dbxutil.h"
 #include "geometry.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 #include "sim/view.h"
 
 using namespace sim::acad::geom;

@@ -20,6 +20,7 @@
 #include "dxf/typedtags.h"
 #include "filedata.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 #include "sim/win32.h"
 
 namespace dxf {

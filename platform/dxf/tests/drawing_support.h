@@ -16,6 +16,7 @@
 #include "dxf/typedtags.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
+#include "sim/resbuf.h"
 #include "sim/win32.h"
 
 namespace dxftest {

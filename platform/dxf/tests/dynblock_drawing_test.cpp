@@ -13,6 +13,7 @@
 #include "drawing_support.h"
 #include "support/test_drawing.h"
 #include "sim/dynblock.h"
+#include "sim/resbuf.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
