@@ -2,6 +2,7 @@
 
 #include <arxHeaders.h>
 #include <dbdynblk.h>
+#include <sim/dynblock.h>
 #include <sim/host.h>
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "dynprop_command.h"
 #include "insert_command.h"
 #include "prompts.h"
-#include "sim/dynblock.h"
 
 namespace cadconsole {
 

@@ -4,6 +4,7 @@
 #include <arxHeaders.h>
 #include <dbdynblk.h>
 #include <sim/host.h>
+#include <sim/resbuf.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,6 @@
 
 #include "host_commands.h"
 #include "prompts.h"
-#include "sim/resbuf.h"
 
 namespace cadconsole {
 

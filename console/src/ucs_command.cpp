@@ -3,6 +3,7 @@
 #include <arxHeaders.h>
 #include <dbxutil.h>
 #include <sim/host.h>
+#include <sim/view.h>
 
 #include <cmath>
 #include <cwctype>
@@ -11,7 +12,6 @@
 
 #include "host_commands.h"
 #include "prompts.h"
-#include "sim/view.h"
 
 namespace cadconsole {
 

@@ -58,7 +58,7 @@ Acad::ErrorStatus changeXdictEntry(AcDbObjectId ownerId, const ACHAR* key, Chang
         return;
       }
       dict->close();
-      owner->setExtensionDictionary(xdict);
+      AcDbSystemInternals::setExtensionDictionary(owner, xdict);
     }
     AcDbObjectId entry;
     {

@@ -21,7 +21,7 @@ void skipGroup(AcDbDxfFiler* filer) {
 
 AcDbObject* peek(const AcDbObject* from, AcDbObjectId id) {
   AcDbDatabase* db = from->database();
-  return db ? db->impl().peek(id) : nullptr;
+  return db ? AcDbSystemInternals::impl(db).peek(id) : nullptr;
 }
 
 // Records not erased: what a table counts in its header.
@@ -96,7 +96,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
         // By name: the layer table was read before any entity.
         const std::wstring name = itemText(rb);
         AcDbDatabase* db = filer->database();
-        auto* table = db ? AcDbLayerTable::cast(db->impl().peek(db->layerTableId())) : nullptr;
+        auto* table = db ? AcDbLayerTable::cast(AcDbSystemInternals::impl(db).peek(db->layerTableId())) : nullptr;
         AcDbObjectId id;
         if (table && table->getAt(name.c_str(), id) == Acad::eOk) setLayerDirect(id);
         else setLayerDirect(AcDbObjectId(), name);
@@ -281,13 +281,13 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         mLayout = itemObjectId(rb);
         break;
       case 70:
-        insertUnits = rb.resval.rint;
+        mInsertUnits = rb.resval.rint;
         break;
       case 280:
-        explodable = rb.resval.rint != 0;
+        mExplodable = rb.resval.rint != 0;
         break;
       case 281:
-        scalable = rb.resval.rint != 0;
+        mScalable = rb.resval.rint != 0;
         break;
       case 102:  // {BLKREFS ...}: the references are found from the inserts
         skipGroup(filer);
@@ -304,9 +304,9 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const 
   filer->writeString(100, L"AcDbBlockTableRecord");
   filer->writeString(2, mName);
   filer->writeObjectId(340, mLayout.isErased() ? AcDbObjectId() : mLayout);
-  filer->writeInt16(70, insertUnits);
-  filer->writeInt16(280, explodable ? 1 : 0);
-  filer->writeInt16(281, scalable ? 1 : 0);
+  filer->writeInt16(70, mInsertUnits);
+  filer->writeInt16(280, mExplodable ? 1 : 0);
+  filer->writeInt16(281, mScalable ? 1 : 0);
   return filer->filerStatus();
 }
 

@@ -32,6 +32,7 @@
 #include "assocexpression.h"
 #include "dxfvalue.h"
 #include "dxfread.h"
+#include "sim/dbimpl.h"
 #include "sim/resbuf.h"
 
 namespace {
@@ -75,7 +76,7 @@ Acad::ErrorStatus AcDbAssocNetwork::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbDatabase* db = database();
   for (const AcDbObjectId& id : mActions) {
     if (id.isErased()) continue;
-    const AcDbObject* action = db ? db->impl().peek(id) : nullptr;
+    const AcDbObject* action = db ? AcDbSystemInternals::impl(db).peek(id) : nullptr;
     filer->writeObjectId(action && action->ownerId() == objectId() ? 360 : 340, id);
   }
   return filer->filerStatus();

@@ -11,9 +11,10 @@
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "drawing_support.h"
-#include "support/test_drawing.h"
+#include "sim/dbimpl.h"
 #include "sim/dynblock.h"
 #include "sim/resbuf.h"
+#include "support/test_drawing.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ std::string valueText(const AcDbEvalVariant& v) {
 // What a caller sees of a reference: its dynamic and anonymous blocks, then one line a property.
 std::vector<std::string> dynamicFacts(AcDbDatabase& db, AcDbObjectId ref) {
   auto nameOf = [&](AcDbObjectId id) {
-    auto* rec = AcDbBlockTableRecord::cast(db.impl().peek(id));
+    auto* rec = peekAs<AcDbBlockTableRecord>(db, id);
     return rec ? utf8(rec->name()) : std::string("-");
   };
   AcDbDynBlockReference dyn(ref);

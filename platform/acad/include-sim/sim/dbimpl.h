@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbmain.h"
+#include "sim/dbaccess.h"
 
 // What an object id points at. Stubs live until the process ends, so an id
 // kept after its object or database went away still resolves safely.
@@ -31,9 +32,10 @@ struct AcDbHeaderVar {
   resbuf* items = nullptr;
 };
 
-struct AcDbDatabase::Impl {
-  explicit Impl(AcDbDatabase* self) : self(self) {}
-  ~Impl();
+class AcDbDatabaseImpl {
+ public:
+  explicit AcDbDatabaseImpl(AcDbDatabase* self) : self(self) {}
+  ~AcDbDatabaseImpl();
 
   AcDbDatabase* self;
   std::unordered_map<Adesk::UInt64, AcDbStub*> byHandle;
