@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "ArxUtils/ArxUtils.h"
+#include "cbtest/test_drawing.h"
 #include "dbtable.h"
 #include "sim/host.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "ArxUtils/ArxUtils.h"
 #include "app/Reactors.h"
 #include "app/UpdateState.h"
+#include "cbtest/test_drawing.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "ArxUtils/ArxUtils.h"
 #include "app/UpdateState.h"
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "links/LinkStorage.h"
@@ -17,7 +18,6 @@
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/dynblock.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 #include "sim/win32.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "ArxUtils/ArxUtils.h"
 #include "app/Commands.h"
+#include "cbtest/test_drawing.h"
 #include "dbobjptr.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/editor.h"
@@ -15,7 +16,6 @@
 #include "sim/table.h"
 #include "sim/transactions.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 #include "workflows/TableExport.h"
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include "ArxUtils/ArxUtils.h"
 #include "app/UpdateState.h"
+#include "cbtest/test_drawing.h"
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/dynblock.h"
 #include "sim/host.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 #include "workflows/TableUpdate.h"
 
 namespace {

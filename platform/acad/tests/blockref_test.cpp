@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "sim/dbaccess.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "sim/dbimpl.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // System variables: types, ranges, read-only ones, refusals, and the
 // drawing-resident ones that follow the working database.
+#include "cbtest/sysvars.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,11 +11,10 @@
 #include <variant>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/win32.h"
-#include "support/sysvars.h"
-#include "support/test_drawing.h"
 
 namespace {
 

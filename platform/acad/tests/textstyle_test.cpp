@@ -11,10 +11,10 @@
 #include <string>
 
 #include "arxHeaders.h"
+#include "cbtest/sysvars.h"
+#include "cbtest/test_drawing.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
-#include "support/sysvars.h"
-#include "support/test_drawing.h"
 
 namespace {
 

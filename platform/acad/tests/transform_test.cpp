@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "dbtable.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/view.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <memory>
 
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "drawing_support.h"
 #include "sim/dbimpl.h"
-#include "support/test_drawing.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "cbtest/test_drawing.h"
 #include "drawing_support.h"
 #include "dxf/classes.h"
 #include "dxf/objects.h"
 #include "sim/dbimpl.h"
-#include "support/test_drawing.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <memory>
 
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "drawing_support.h"
 #include "sim/dbimpl.h"
 #include "sim/dynblock.h"
 #include "sim/resbuf.h"
-#include "support/test_drawing.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
