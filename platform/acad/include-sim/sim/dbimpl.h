@@ -1,6 +1,6 @@
 #pragma once
 // Platform-internal view of a database: used by the acad library itself, the
-// drawing-file layer and tests. Module code never includes it.
+// drawing-file layer, the console and tests. Module code never includes it.
 #include <any>
 #include <string>
 #include <unordered_map>
@@ -32,6 +32,7 @@ struct AcDbHeaderVar {
   resbuf* items = nullptr;
 };
 
+// A database's own state (AcDbSystemInternals::impl gives it).
 class AcDbDatabaseImpl {
  public:
   explicit AcDbDatabaseImpl(AcDbDatabase* self) : self(self) {}
