@@ -11,6 +11,7 @@
 #include "dxf/drawing.h"
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
 
 namespace {

@@ -63,6 +63,6 @@ bool CLinkedParameterXlsInfo::parseWorkbookCellExpression(const CString& text) {
     m_workbookPath = resolved;
   }
   if (found && ::PathFileExistsW(m_workbookPath)) return true;
-  acutPrintf(L"\nCannot find %s. Skip it.", m_workbookPath);
+  acutPrintf(L"\nCannot find %s. Skip it.", m_workbookPath.GetString());
   return false;
 }

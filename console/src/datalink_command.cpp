@@ -2,6 +2,7 @@
 
 #include <arxHeaders.h>
 #include <dbtable.h>
+#include <sim/dbaccess.h>
 #include <sim/host.h>
 
 #include <algorithm>
@@ -44,7 +45,7 @@ std::vector<Link> links(AcDbDatabase* db) {
   std::vector<Link> found;
   AcDbDictionary* dict = nullptr;
   if (acdbOpenObject(dict, linkDictionary(db), AcDb::kForRead) != Acad::eOk) return found;
-  for (const auto& [name, id] : dict->entries())
+  for (const auto& [name, id] : AcDbSystemInternals::entries(dict))
     if (!id.isErased() && id.objectClass() && id.objectClass()->isDerivedFrom(AcDbDataLink::desc()))
       found.push_back({name.str(), id});
   dict->close();

@@ -2,6 +2,7 @@
 
 #include <arxHeaders.h>
 #include <dbdynblk.h>
+#include <sim/dynblock.h>
 #include <sim/host.h>
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include <arxHeaders.h>
 #include <dbdynblk.h>
 #include <sim/host.h>
+#include <sim/resbuf.h>
 
 #include <cmath>
 #include <cstdint>

@@ -63,7 +63,7 @@ HWND frameWindow() {
 }
 
 // The drawing's file name as saved last; empty for one never saved.
-std::wstring savedName(AcApDocument* doc) { return doc->database()->impl().fileName; }
+std::wstring savedName(AcApDocument* doc) { return AcDbSystemInternals::impl(doc->database()).fileName; }
 
 // Asks where to save, as SAVEAS does. nullopt when cancelled.
 std::optional<std::wstring> askSavePath(AcApDocument* doc) {
@@ -92,15 +92,16 @@ std::optional<std::wstring> save(AcApDocument* doc, const std::wstring& windowsN
   AcDbDatabase* db = doc->database();
   std::wstring error = dxf::writeDrawing(*db, *host);
   if (!error.empty()) return L"\nUnable to save " + windowsName + L": " + error;
-  db->impl().fileName = windowsName;
-  db->impl().modifiedSinceSave = false;
+  AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
+  d.fileName = windowsName;
+  d.modifiedSinceSave = false;
   sim::acad::setDocumentFileName(doc, windowsName);
   return std::nullopt;
 }
 
 // Whether the drawing may be closed: saved, or its changes saved or discarded.
 bool mayClose(AcApDocument* doc) {
-  if (!doc->database()->impl().modifiedSinceSave) return true;
+  if (!AcDbSystemInternals::impl(doc->database()).modifiedSinceSave) return true;
   std::wstring text = L"Save changes to " + std::wstring(doc->fileName()) + L"?";
   int choice = MessageBoxW(frameWindow(), text.c_str(), L"AutoCAD", MB_YESNOCANCEL | MB_ICONWARNING);
   if (choice == IDNO) return true;
@@ -126,7 +127,7 @@ AcApDocument* currentOrNone() {
 
 void cmdNew() {
   auto db = std::make_unique<AcDbDatabase>(true);
-  db->impl().modifiedSinceSave = false;
+  AcDbSystemInternals::impl(*db).modifiedSinceSave = false;
   sim::acad::createDocument(std::move(db), sim::acad::nextDrawingName());
 }
 
@@ -161,9 +162,10 @@ void cmdOpen() {
                            L"\nInvalid or incomplete DXF input -- drawing discarded.");
     return;
   }
-  std::wstring name = read.database->impl().fileName.empty() ? path->windows : read.database->impl().fileName;
-  read.database->impl().fileName = name;
-  read.database->impl().modifiedSinceSave = false;
+  AcDbDatabaseImpl& d = AcDbSystemInternals::impl(*read.database);
+  if (d.fileName.empty()) d.fileName = path->windows;
+  d.modifiedSinceSave = false;
+  std::wstring name = d.fileName;
   sim::acad::createDocument(std::move(read.database), name);
 }
 

@@ -105,7 +105,7 @@ bool mapDrives(const std::vector<std::string>& drives) {
 bool openStartDrawing(const std::string& drawing) {
   if (drawing.empty()) {
     auto db = std::make_unique<AcDbDatabase>(true);
-    db->impl().modifiedSinceSave = false;
+    AcDbSystemInternals::impl(*db).modifiedSinceSave = false;
     sim::acad::createDocument(std::move(db), sim::acad::nextDrawingName());
     return true;
   }
@@ -119,9 +119,10 @@ bool openStartDrawing(const std::string& drawing) {
     complain(drawing + ": " + utf8(read.error));
     return false;
   }
-  if (read.database->impl().fileName.empty()) read.database->impl().fileName = path->windows;
-  read.database->impl().modifiedSinceSave = false;
-  std::wstring name = read.database->impl().fileName;
+  AcDbDatabaseImpl& d = AcDbSystemInternals::impl(*read.database);
+  if (d.fileName.empty()) d.fileName = path->windows;
+  d.modifiedSinceSave = false;
+  std::wstring name = d.fileName;
   sim::acad::createDocument(std::move(read.database), name);
   return true;
 }

@@ -2,7 +2,9 @@
 
 #include <arxHeaders.h>
 #include <dbtable.h>
+#include <sim/dbaccess.h>
 #include <sim/host.h>
+#include <sim/table.h>
 
 #include <cmath>
 #include <cwchar>
@@ -77,7 +79,7 @@ std::optional<Cell> cellByName(AcDbDatabase* db, const std::wstring& typed) {
 std::optional<Cell> cellAt(AcDbDatabase* db, const AcGePoint3d& point) {
   AcDbBlockTableRecord* space = nullptr;
   if (acdbOpenObject(space, db->currentSpaceId(), AcDb::kForRead) != Acad::eOk) return std::nullopt;
-  std::vector<AcDbObjectId> ids = space->entityIds();
+  std::vector<AcDbObjectId> ids = AcDbSystemInternals::entityIds(space);
   space->close();
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     if (it->isErased() || !it->objectClass() || !it->objectClass()->isDerivedFrom(AcDbTable::desc())) continue;

@@ -3,6 +3,7 @@
 #include <arxHeaders.h>
 #include <dbxutil.h>
 #include <sim/host.h>
+#include <sim/view.h>
 
 #include <cmath>
 #include <cwctype>

@@ -2,6 +2,7 @@
 
 #include <arxHeaders.h>
 #include <sim/host.h>
+#include <sim/resbuf.h>
 #include <sim/win32.h>
 
 #include <charconv>

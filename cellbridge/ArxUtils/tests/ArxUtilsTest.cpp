@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "ArxUtils/ArxUtils.h"
+#include "cbtest/test_drawing.h"
 #include "sim/host.h"
+#include "sim/resbuf.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ArxUtils/ArxUtils.h"
+#include "cbtest/test_drawing.h"
 #include "sim/editor.h"
 #include "sim/host.h"
 #include "sim/ui.h"
+#include "sim/view.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -115,7 +115,7 @@ TEST_F(Module, WriteLinkedParametersToSourceDoesNothing) {
     EXPECT_EQ(sim::acad::commandLineText(), L"") << "no prompt, no message";
   }
   EXPECT_EQ(db->handseed(), seed);
-  EXPECT_FALSE(db->impl().modifiedSinceSave);
+  EXPECT_FALSE(AcDbSystemInternals::impl(db).modifiedSinceSave);
   EXPECT_TRUE(sim::acad::openObjects().empty());
 }
 

@@ -6,7 +6,7 @@
 #include "ArxUtils/ArxUtils.h"
 #include "app/Reactors.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
+#include "cbtest/test_drawing.h"
 #include "workflows/UpdateState.h"
 
 namespace {

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cbtest/test_drawing.h"
 #include "ArxUtils/ArxUtils.h"
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "links/LinkStorage.h"
 #include "links/LinkedParameterXlsInfo.h"
 #include "params/ADNAssocSampleUtils.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 #include "sim/win32.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ArxUtils/ArxUtils.h"
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 #include "sim/ui.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "ArxUtils/ArxUtils.h"
+#include "cbtest/test_drawing.h"
 #include "dbtable.h"
 #include "links/TableCells.h"
 #include "sim/host.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cbtest/sysvars.h"
+#include "cbtest/test_drawing.h"
 #include "params/DynamicBlocks.h"
-#include "support/sysvars.h"
-#include "support/test_drawing.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
 #include "sim/win32.h"
 

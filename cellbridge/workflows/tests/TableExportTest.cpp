@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "cbtest/test_drawing.h"
 #include "ArxUtils/ArxUtils.h"
 #include "dbobjptr.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "sim/editor.h"
 #include "sim/host.h"
+#include "sim/table.h"
 #include "sim/transactions.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 #include "workflows/TableExport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "dbtable.h"
 #include "sim/host.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
+#include "cbtest/test_drawing.h"
 
 namespace {
 

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "cbtest/test_drawing.h"
 #include "ArxUtils/ArxUtils.h"
 #include "links/LinkStorage.h"
 #include "params/ADNAssocSampleUtils.h"
+#include "sim/dynblock.h"
 #include "sim/host.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 #include "workflows/TableUpdate.h"
 #include "workflows/UpdateSequence.h"
 #include "workflows/UpdateState.h"

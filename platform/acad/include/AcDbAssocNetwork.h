@@ -2,9 +2,7 @@
 #include "AcDbAssocAction.h"
 #include "AcString.h"
 
-namespace sim::acad::detail {
-class DependencyIndex;
-}
+class AcDbAssocVariableIndex;
 
 // The actions of one space (kept in the extension dictionary of its block
 // table record under "ACAD_ASSOCNETWORK"), in the order they were added.
@@ -35,11 +33,12 @@ class AcDbAssocNetwork : public AcDbAssocAction {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-  // Platform-internal: the names of the network's variables and who uses
-  // them, made from the actions on first use (after a file is read too).
-  sim::acad::detail::DependencyIndex& dependencyIndex() const;
-
  private:
+  friend class AcDbSystemInternals;
+  // The names of the network's variables and who uses them, made from the
+  // actions on first use (after a file is read too).
+  AcDbAssocVariableIndex& variableIndex() const;
+
   AcDbObjectIdArray mActions;
-  mutable std::unique_ptr<sim::acad::detail::DependencyIndex> mIndex;
+  mutable std::unique_ptr<AcDbAssocVariableIndex> mIndex;
 };

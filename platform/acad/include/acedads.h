@@ -5,12 +5,12 @@
 #include "adsdef.h"
 
 // Asks for one entity with the prompt ("\nSelect object: " when null). The
-// answer is a pick as typed at any object prompt (sim/pick.h): a point in
-// world coordinates, a handle path, or "last". RTNORM with the top-level
-// entity and the picked point in the current UCS (for a handle path or
-// "last" the entity's centre); RTKWORD for a keyword of acedInitGet that is no pick; RTERROR when
-// the answer was empty or the pick found nothing ("*Invalid selection*" is
-// shown; the prompt is not asked again); RTCAN when cancelled.
+// answer is a pick as typed at any object prompt: a point in world
+// coordinates, a handle path, or "last". RTNORM with the top-level entity and
+// the picked point in the current UCS (for a handle path or "last" the
+// entity's centre); RTKWORD for a keyword of acedInitGet that is no pick;
+// RTERROR when the answer was empty or the pick found nothing ("*Invalid
+// selection*" is shown; the prompt is not asked again); RTCAN when cancelled.
 int acedEntSel(const ACHAR* prompt, ads_name entres, ads_point ptres);
 
 // Asks for a point typed in the current UCS ("x,y" or "x,y,z"); basePoint

@@ -16,7 +16,7 @@
 // then not a set) and for a filter group not listed here. pt1 and pt2 are not
 // used by "X".
 //
-// Interactive modes ask at the command line for picks (sim/pick.h), one a
+// Interactive modes ask at the command line for picks (as acedEntSel), one a
 // line, and add the top-level entity of each: a null or empty mode until an
 // empty line ("\nSelect objects: "), a pick that finds nothing refused and
 // asked again; ":S" a single selection attempt, ended by a pick that finds

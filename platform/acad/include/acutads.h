@@ -1,46 +1,10 @@
 #pragma once
-#include <concepts>
-#include <type_traits>
-
 #include "adsdef.h"
 
-namespace sim::acad::detail {
-// A string object given for %s, as MFC code passes a CString: taken as its text.
-template <class T>
-concept TextObject = requires(const T& value) {
-  { value.GetString() } -> std::convertible_to<const wchar_t*>;
-};
-// What a C variadic call carries faithfully; any other class object would
-// arrive as garbage, so it is refused at compile time.
-template <class T>
-concept PrintfArgument = TextObject<T> || std::is_arithmetic_v<T> || std::is_enum_v<T> ||
-                         std::is_pointer_v<std::decay_t<T>> || std::is_null_pointer_v<T>;
-
-template <PrintfArgument T>
-auto printfArgument(const T& value) {
-  if constexpr (TextObject<T>)
-    return static_cast<const wchar_t*>(value.GetString());
-  else if constexpr (std::is_enum_v<T>)
-    return static_cast<std::underlying_type_t<T>>(value);
-  else if constexpr (std::is_null_pointer_v<T>)
-    return static_cast<const void*>(nullptr);
-  else
-    return static_cast<std::decay_t<const T>>(value);  // arrays as pointers
-}
-
-// Formats and prints; RTERROR, with nothing printed, for a NULL or malformed
-// format and for %n.
-int printfVariadic(const ACHAR* format, ...);
-}  // namespace sim::acad::detail
-
-// Prints on the command line and returns the number of characters printed.
-// The format follows the wide CRT rules (%s is a wide string); an object with
-// GetString() (a CString) is taken as its text.
-template <class... Args>
-  requires(sim::acad::detail::PrintfArgument<Args> && ...)
-int acutPrintf(const ACHAR* format, const Args&... args) {
-  return sim::acad::detail::printfVariadic(format, sim::acad::detail::printfArgument(args)...);
-}
+// Prints on the command line and returns the number of characters printed;
+// RTERROR, with nothing printed, for a NULL or malformed format and for %n.
+// The format follows the wide CRT rules (%s is a wide string).
+int acutPrintf(const ACHAR* format, ...);
 
 // Result buffers. The value's storage class follows the type code: DXF group
 // codes 0-9, 100-109, 300-309, 410-419, 430-439, 470-479, 999, 1000-1009 are
@@ -55,6 +19,3 @@ int acutRelRb(resbuf* rb);
 resbuf* acutBuildList(int type, ...);
 // A deep copy of a list.
 resbuf* acutCopyRb(const resbuf* rb);
-// Storage class of a type code, for code that walks lists generically.
-enum class AcRbValueKind { kNone, kString, kReal, kPoint, kShort, kLong, kInt64, kBinary, kName };
-AcRbValueKind acutRbValueKind(int type);

@@ -67,20 +67,16 @@ class AcDbBlockReference : public AcDbEntity {
   // eCannotScaleNonUniformly for a non-uniform or shearing transform.
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
 
-  // Platform-internal (files): a block name a file gave that names no block
-  // here, kept to be written back; and whether attributes follow the
-  // reference in the file (66 1), kept with the drawing's file data.
-  const AcString& pendingBlockName() const { return mBlockName; }
-  bool attributesFollow = false;
-
  protected:
   // The reference's fields; a class that keeps its direction in a field of
   // its own (a table) leaves the rotation out.
   Acad::ErrorStatus dxfOutReferenceFields(AcDbDxfFiler* filer, bool withRotation) const;
 
  private:
+  friend class AcDbSystemInternals;
   AcDbObjectId mBlock;
-  AcString mBlockName;
+  AcString mBlockName;             // a name a file gave that names no block here, kept to be written back
+  bool mAttributesFollow = false;  // in the file (66 1); the attributes are the file data's
   AcGePoint3d mPosition;
   AcGeScale3d mScale;
   double mRotation = 0;

@@ -16,6 +16,7 @@ class AcDbRegAppTable;
 class AcDbTextStyleTable;
 class AcDbDictionary;
 class AcDbDatabaseReactor;
+class AcDbDatabaseImpl;
 
 // One drawing: its objects by handle, its symbol tables, its header variables.
 class AcDbDatabase : public AcRxObject {
@@ -74,12 +75,9 @@ class AcDbDatabase : public AcRxObject {
 
   Acad::ErrorStatus getFilename(const ACHAR*& fileName) const;
 
-  // Platform-internal (files, host, tests).
-  struct Impl;
-  Impl& impl() const { return *mImpl; }
-
  private:
-  std::unique_ptr<Impl> mImpl;
+  friend class AcDbSystemInternals;
+  std::unique_ptr<AcDbDatabaseImpl> mImpl;
 };
 
 class AcDbDatabaseReactor : public AcRxObject {

@@ -22,11 +22,8 @@ class AcDbDictionary : public AcDbObject {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-  // Platform-internal: entries in order, for files.
-  const std::vector<std::pair<AcString, AcDbObjectId>>& entries() const { return mEntries; }
-  void appendEntry(const AcString& name, AcDbObjectId id) { mEntries.emplace_back(name, id); }
-
  private:
+  friend class AcDbSystemInternals;
   std::vector<std::pair<AcString, AcDbObjectId>> mEntries;
   bool mHardOwner = false;
   Adesk::Int16 mMerge = 1;

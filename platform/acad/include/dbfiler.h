@@ -10,9 +10,9 @@ class AcDbDatabase;
 
 // Field-level DXF reader/writer handed to AcDbObject::dxfInFields and
 // dxfOutFields. Object references (codes 320-369, 390-399, 480-481) travel as
-// object ids (resval.rlname[0] holds the id's stub); everything else as the
-// code's storage class (see acutRbValueKind). Strings read are owned by the
-// filer and valid until the next readItem.
+// entity names (acdbGetObjectId gives the id); everything else as the code's
+// storage class. Strings read are owned by the filer and valid until the next
+// readItem.
 class AcDbDxfFiler {
  public:
   virtual ~AcDbDxfFiler() = default;
@@ -46,8 +46,3 @@ class AcDbDxfFiler {
   virtual Acad::ErrorStatus writeObjectId(int code, const AcDbObjectId& id) = 0;
   virtual Acad::ErrorStatus writeHandle(int code, const AcDbHandle& handle) = 0;
 };
-
-// Convenience for readers: the object id carried by a reference item.
-inline AcDbObjectId acdbDxfItemObjectId(const resbuf& item) {
-  return AcDbObjectId(reinterpret_cast<AcDbStub*>(item.resval.rlname[0]));
-}

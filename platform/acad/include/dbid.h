@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <functional>
 
 #include "acarray.h"
@@ -7,6 +6,7 @@
 
 class AcDbDatabase;
 class AcDbStub;
+class AcDbSystemInternals;
 class AcRxClass;
 
 // Session-wide reference to a database object. Two ids are equal when they
@@ -31,17 +31,10 @@ class AcDbObjectId {
     return std::less<const AcDbStub*>()(a.mStub, b.mStub);
   }
 
-  // Platform-internal.
-  explicit AcDbObjectId(AcDbStub* stub) : mStub(stub) {}
-  AcDbStub* stub() const { return mStub; }
-
  private:
+  friend class AcDbSystemInternals;
+  explicit AcDbObjectId(AcDbStub* stub) : mStub(stub) {}
   AcDbStub* mStub = nullptr;
-};
-
-template <>
-struct std::hash<AcDbObjectId> {
-  size_t operator()(const AcDbObjectId& id) const noexcept { return std::hash<const void*>()(id.stub()); }
 };
 
 typedef AcArray<AcDbObjectId> AcDbObjectIdArray;

@@ -18,7 +18,6 @@ class AcDbDatabaseReactor;
 class AcDbExtents;
 class AcGeMatrix3d;
 
-
 // Base of everything stored in a database. An object is reached only by
 // opening it: several readers or one writer at a time, closed on every path.
 class AcDbObject : public AcRxObject {
@@ -67,14 +66,8 @@ class AcDbObject : public AcRxObject {
   virtual Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer);
   virtual Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
 
-  // Platform-internal.
-  AcDbStub* stub() const { return mStub; }
-  void attachStub(AcDbStub* stub) { mStub = stub; }
-  void setExtensionDictionary(AcDbObjectId id);
-
  private:
-  friend class AcDbDatabase;
-  friend struct AcDbOpenAccess;
+  friend class AcDbSystemInternals;
   AcDbStub* mStub = nullptr;
   AcDbObjectId mOwner;
   AcDbObjectId mXDictionary;
@@ -109,12 +102,12 @@ class AcDbEntity : public AcDbObject {
   // for a non-uniform scale the entity cannot take.
   virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
 
-  // Platform-internal (files, block records): set without checks or
-  // announcements; a name with a null id is resolved when the entity joins a database.
-  void setLayerDirect(AcDbObjectId layerId, const AcString& layerName = AcString());
-  const AcString& pendingLayerName() const { return mLayerName; }
-
  private:
+  friend class AcDbSystemInternals;
+  // Set without checks or announcements (files, block records); a name with a
+  // null id is resolved when the entity joins a database.
+  void setLayerDirect(AcDbObjectId layerId, const AcString& layerName = AcString());
+
   AcDbObjectId mLayer;
   AcString mLayerName;  // kept until the entity joins a database
   AcString mLinetype = L"BYLAYER";

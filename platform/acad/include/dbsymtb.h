@@ -33,10 +33,6 @@ class AcDbSymbolTable : public AcDbObject {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-  // Platform-internal: record ids in order, for files and iteration.
-  const std::vector<AcDbObjectId>& recordIds() const { return mRecords; }
-  void appendRecordId(AcDbObjectId id) { mRecords.push_back(id); }
-
  protected:
   // Whether a record of this class may stand in this table.
   virtual bool acceptsRecord(const AcDbSymbolTableRecord* record) const = 0;
@@ -44,7 +40,8 @@ class AcDbSymbolTable : public AcDbObject {
   AcString nextAnonymousName(const AcString& stem) const;
 
  private:
-  std::vector<AcDbObjectId> mRecords;
+  friend class AcDbSystemInternals;
+  std::vector<AcDbObjectId> mRecords;  // in order
 };
 
 class AcDbSymbolTableIterator {
@@ -145,21 +142,21 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
-  // Platform-internal: entity ids in drawing order, and the handles of the
-  // block's BLOCK and ENDBLK records in files.
-  const std::vector<AcDbObjectId>& entityIds() const { return mEntities; }
-  void appendEntityId(AcDbObjectId id) { mEntities.push_back(id); }
-  void setLayoutIdDirect(AcDbObjectId id) { mLayout = id; }
-  AcDbHandle beginHandle, endHandle;
-  AcString description, pathName;
-  Adesk::Int16 blockFlags = 0;  // BLOCK group 70
-  Adesk::Int16 insertUnits = 0;
-  bool explodable = true, scalable = true;
-
  private:
-  std::vector<AcDbObjectId> mEntities;
+  friend class AcDbSystemInternals;
+  // What a drawing file keeps of the block in its BLOCK and ENDBLK records.
+  struct BlockRecords {
+    AcDbHandle beginHandle, endHandle;
+    Adesk::Int16 flags = 0;  // BLOCK group 70
+    AcString pathName, description;
+  };
+
+  std::vector<AcDbObjectId> mEntities;  // in drawing order
   AcDbObjectId mLayout;
   AcGePoint3d mOrigin;
+  BlockRecords mBlockRecords;
+  Adesk::Int16 mInsertUnits = 0;
+  bool mExplodable = true, mScalable = true;
 };
 
 class AcDbBlockTableRecordIterator {

@@ -156,9 +156,3 @@ class AcDbDataLink : public AcDbObject {
   AcString mName, mDescription, mAdapter, mConnection;
   Adesk::Int32 mUpdateOption = 0;
 };
-
-namespace sim::acad {
-// Platform-internal: the drawing's ACAD_TABLESTYLE dictionary with its
-// "Standard" entry, made when missing; the id of "Standard".
-AcDbObjectId standardTableStyle(AcDbDatabase& db);
-}  // namespace sim::acad

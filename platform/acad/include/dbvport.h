@@ -28,14 +28,3 @@ class AcDbViewport : public AcDbEntity {
 // table entry ("*Active") of model space when the drawing holds it as an
 // object (which is no AcDbViewport). Null without a drawing or either.
 AcDbObjectId acedGetCurViewportObjectId();
-
-namespace sim::acad {
-// Makes a viewport entity of the working drawing the current one (null: back
-// to model space's active viewport), for tests and the console.
-void setCurrentViewport(AcDbObjectId viewportId);
-
-// Platform-internal: the drawing-file layer, which keeps the viewport table,
-// tells where a drawing's active viewport table entry is.
-using ActiveViewportEntryFinder = AcDbObjectId (*)(const AcDbDatabase& db);
-void setActiveViewportEntryFinder(ActiveViewportEntryFinder finder);
-}  // namespace sim::acad

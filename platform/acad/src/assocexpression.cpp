@@ -460,9 +460,11 @@ bool IdSet::remove(AcDbObjectId id) {
   return true;
 }
 
-// ---- dependency index ----------------------------------------------------------------
+}  // namespace sim::acad::detail
 
-void DependencyIndex::unlinkUses(AcDbObjectId id, const Entry& entry) {
+// ---- variable index ----------------------------------------------------------------
+
+void AcDbAssocVariableIndex::unlinkUses(AcDbObjectId id, const Entry& entry) {
   for (const std::wstring& used : entry.uses) {
     auto it = mUsers.find(used);
     if (it == mUsers.end()) continue;
@@ -471,16 +473,16 @@ void DependencyIndex::unlinkUses(AcDbObjectId id, const Entry& entry) {
   }
 }
 
-void DependencyIndex::add(AcDbObjectId id, const std::wstring& name, const std::wstring& expression) {
+void AcDbAssocVariableIndex::add(AcDbObjectId id, const std::wstring& name, const std::wstring& expression) {
   remove(id);
   Entry& e = mEntries[id];
   e.name = name;
   if (!name.empty()) mByName.emplace(name, id);  // a stale holder of the name keeps it until checked
-  e.uses = referencedNames(expression);
+  e.uses = sim::acad::detail::referencedNames(expression);
   for (const std::wstring& used : e.uses) mUsers[used].add(id);
 }
 
-void DependencyIndex::remove(AcDbObjectId id) {
+void AcDbAssocVariableIndex::remove(AcDbObjectId id) {
   auto it = mEntries.find(id);
   if (it == mEntries.end()) return;
   unlinkUses(id, it->second);
@@ -489,7 +491,7 @@ void DependencyIndex::remove(AcDbObjectId id) {
   mEntries.erase(it);
 }
 
-void DependencyIndex::setName(AcDbObjectId id, const std::wstring& name) {
+void AcDbAssocVariableIndex::setName(AcDbObjectId id, const std::wstring& name) {
   Entry& e = mEntries[id];
   auto named = mByName.find(e.name);
   if (named != mByName.end() && named->second == id) mByName.erase(named);
@@ -497,39 +499,38 @@ void DependencyIndex::setName(AcDbObjectId id, const std::wstring& name) {
   if (!name.empty()) mByName[name] = id;
 }
 
-void DependencyIndex::setExpression(AcDbObjectId id, const std::wstring& expression) {
+void AcDbAssocVariableIndex::setExpression(AcDbObjectId id, const std::wstring& expression) {
   Entry& e = mEntries[id];
   unlinkUses(id, e);
-  e.uses = referencedNames(expression);
+  e.uses = sim::acad::detail::referencedNames(expression);
   for (const std::wstring& used : e.uses) mUsers[used].add(id);
   e.parsed.reset();
 }
 
-const ParsedExpression* DependencyIndex::parsed(AcDbObjectId id) const {
+const sim::acad::detail::ParsedExpression* AcDbAssocVariableIndex::parsed(AcDbObjectId id) const {
   auto it = mEntries.find(id);
   return it == mEntries.end() ? nullptr : it->second.parsed.get();
 }
 
-void DependencyIndex::keepParsed(AcDbObjectId id, ParsedExpression parsed) {
+void AcDbAssocVariableIndex::keepParsed(AcDbObjectId id, sim::acad::detail::ParsedExpression parsed) {
   auto it = mEntries.find(id);
-  if (it != mEntries.end()) it->second.parsed = std::make_unique<ParsedExpression>(std::move(parsed));
+  if (it != mEntries.end())
+    it->second.parsed = std::make_unique<sim::acad::detail::ParsedExpression>(std::move(parsed));
 }
 
-AcDbObjectId DependencyIndex::byName(const std::wstring& name) const {
+AcDbObjectId AcDbAssocVariableIndex::byName(const std::wstring& name) const {
   auto it = mByName.find(name);
   return it == mByName.end() ? AcDbObjectId() : it->second;
 }
 
-const std::vector<AcDbObjectId>& DependencyIndex::users(const std::wstring& name) const {
+const std::vector<AcDbObjectId>& AcDbAssocVariableIndex::users(const std::wstring& name) const {
   static const std::vector<AcDbObjectId> kNone;
   auto it = mUsers.find(name);
   return it == mUsers.end() ? kNone : it->second.ids();
 }
 
-const std::vector<std::wstring>& DependencyIndex::uses(AcDbObjectId id) const {
+const std::vector<std::wstring>& AcDbAssocVariableIndex::uses(AcDbObjectId id) const {
   static const std::vector<std::wstring> kNone;
   auto it = mEntries.find(id);
   return it == mEntries.end() ? kNone : it->second.uses;
 }
-
-}  // namespace sim::acad::detail

@@ -78,12 +78,14 @@ class IdSet {
   std::unordered_map<AcDbObjectId, size_t> mAt;
 };
 
+}  // namespace sim::acad::detail
+
 // A network's variables by name, and for each name the variables whose
 // expressions use it: the reverse dependencies, so that a change reaches
 // exactly the variables that depend on it. Keyed by name, so that a use of a
 // name no variable has (yet) is kept and found when a variable takes it.
 // Entries are hints checked by the caller (a variable may have been erased).
-class DependencyIndex {
+class AcDbAssocVariableIndex {
  public:
   // A variable's name and the names its expression uses.
   void add(AcDbObjectId id, const std::wstring& name, const std::wstring& expression);
@@ -91,8 +93,8 @@ class DependencyIndex {
   void setName(AcDbObjectId id, const std::wstring& name);
   void setExpression(AcDbObjectId id, const std::wstring& expression);
   // A parsed form of the variable's expression kept for evaluation, or nullptr.
-  const ParsedExpression* parsed(AcDbObjectId id) const;
-  void keepParsed(AcDbObjectId id, ParsedExpression parsed);
+  const sim::acad::detail::ParsedExpression* parsed(AcDbObjectId id) const;
+  void keepParsed(AcDbObjectId id, sim::acad::detail::ParsedExpression parsed);
 
   AcDbObjectId byName(const std::wstring& name) const;
   const std::vector<AcDbObjectId>& users(const std::wstring& name) const;
@@ -103,20 +105,22 @@ class DependencyIndex {
   struct Entry {
     std::wstring name;
     std::vector<std::wstring> uses;
-    std::unique_ptr<ParsedExpression> parsed;
+    std::unique_ptr<sim::acad::detail::ParsedExpression> parsed;
   };
   void unlinkUses(AcDbObjectId id, const Entry& entry);
   std::unordered_map<AcDbObjectId, Entry> mEntries;
   std::unordered_map<std::wstring, AcDbObjectId> mByName;
-  std::unordered_map<std::wstring, IdSet> mUsers;
+  std::unordered_map<std::wstring, sim::acad::detail::IdSet> mUsers;
 };
+
+namespace sim::acad::detail {
 
 // ---- changes made on a caller's behalf ---------------------------------------------------
 
 // Whether an object can take a change now: open for write already (by the
 // caller, who closes it), or free to be opened for write.
 inline bool canWrite(AcDbObjectId id) {
-  const AcDbStub* s = id.stub();
+  const AcDbStub* s = AcDbSystemInternals::stub(id);
   return s && s->database && s->object && !s->erased && (s->writer || (s->readers == 0 && !s->notifying));
 }
 
@@ -125,7 +129,7 @@ inline bool canWrite(AcDbObjectId id) {
 // it open for write.
 template <class T, class Change>
 Acad::ErrorStatus changeObject(AcDbObjectId id, Change change) {
-  AcDbStub* s = id.stub();
+  AcDbStub* s = AcDbSystemInternals::stub(id);
   if (s && s->database && s->object && s->writer) {
     T* obj = T::cast(s->object);
     if (!obj) return Acad::eNotThatKindOfClass;

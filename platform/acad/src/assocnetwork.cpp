@@ -13,8 +13,6 @@ ACRX_NO_CONS_DEFINE_MEMBERS(AcDbAssocAction, AcDbObject)
 ACRX_DXF_DEFINE_MEMBERS(AcDbAssocNetwork, AcDbAssocAction, L"ACDBASSOCNETWORK")
 ACRX_DXF_DEFINE_MEMBERS(AcDbAssoc2dConstraintGroup, AcDbAssocAction, L"ACDBASSOC2DCONSTRAINTGROUP")
 
-using sim::acad::detail::DependencyIndex;
-
 namespace {
 const ACHAR* const kNetworkKey = L"ACAD_ASSOCNETWORK";
 
@@ -47,12 +45,12 @@ AcDbObjectId addNetworkTo(AcDbObjectId dictId, const ACHAR* key) {
 AcDbAssocNetwork::AcDbAssocNetwork() = default;
 AcDbAssocNetwork::~AcDbAssocNetwork() = default;
 
-DependencyIndex& AcDbAssocNetwork::dependencyIndex() const {
+AcDbAssocVariableIndex& AcDbAssocNetwork::variableIndex() const {
   if (mIndex) return *mIndex;
-  mIndex = std::make_unique<DependencyIndex>();
+  mIndex = std::make_unique<AcDbAssocVariableIndex>();
   AcDbDatabase* db = database();
   for (const AcDbObjectId& id : mActions) {
-    auto* var = db ? AcDbAssocVariable::cast(db->impl().peek(id)) : nullptr;
+    auto* var = db ? AcDbAssocVariable::cast(AcDbSystemInternals::impl(db).peek(id)) : nullptr;
     if (var && !id.isErased()) mIndex->add(id, var->name().str(), var->expression().str());
   }
   return *mIndex;
@@ -64,17 +62,17 @@ Acad::ErrorStatus AcDbAssocNetwork::addAction(const AcDbObjectId& actionId, bool
   AcDbDatabase* db = database();
   if (!db || actionId.database() != db || actionId == objectId()) return Acad::eInvalidInput;
   if (actionId.isErased()) return Acad::eWasErased;
-  auto* action = AcDbAssocAction::cast(db->impl().peek(actionId));
+  auto* action = AcDbAssocAction::cast(AcDbSystemInternals::impl(db).peek(actionId));
   if (!action) return Acad::eNotThatKindOfClass;
   // An action belongs to one network: the one that owns it, or this one
   // when it was added without becoming its owner.
-  if (AcDbAssocNetwork::cast(db->impl().peek(action->ownerId())) && !action->ownerId().isErased())
+  if (AcDbAssocNetwork::cast(AcDbSystemInternals::impl(db).peek(action->ownerId())) && !action->ownerId().isErased())
     return Acad::eInvalidInput;
   if (!alsoSetAsDatabaseOwner && mActions.contains(actionId)) return Acad::eInvalidInput;
   auto* var = AcDbAssocVariable::cast(action);
   if (var && !var->name().isEmpty()) {
-    AcDbObjectId holder = dependencyIndex().byName(var->name().str());
-    auto* other = AcDbAssocVariable::cast(db->impl().peek(holder));
+    AcDbObjectId holder = variableIndex().byName(var->name().str());
+    auto* other = AcDbAssocVariable::cast(AcDbSystemInternals::impl(db).peek(holder));
     if (other && !holder.isErased() && other->name() == var->name()) return Acad::eInvalidInput;
   }
   if (alsoSetAsDatabaseOwner) {
@@ -101,7 +99,7 @@ Acad::ErrorStatus AcDbAssocNetwork::removeAction(const AcDbObjectId& actionId, b
   int at = 0;
   if (!mActions.find(actionId, at)) return Acad::eNotInGroup;
   AcDbDatabase* db = database();
-  AcDbObject* action = db ? db->impl().peek(actionId) : nullptr;
+  AcDbObject* action = db ? AcDbSystemInternals::impl(db).peek(actionId) : nullptr;
   const bool owned = action && action->ownerId() == objectId();
   if (action && (owned || alsoEraseIt)) {
     if (!sim::acad::detail::canWrite(actionId) && !actionId.isErased()) return Acad::eWasOpenedForRead;
@@ -156,7 +154,7 @@ AcDbObjectId AcDbAssocNetwork::getInstanceFromObject(const AcDbObjectId& owningO
       }
       dict->close();
       owner->assertWriteEnabled();
-      owner->setExtensionDictionary(xdict);
+      AcDbSystemInternals::setExtensionDictionary(owner, xdict);
     });
     if (es != Acad::eOk || xdict.isNull()) return AcDbObjectId();
   }

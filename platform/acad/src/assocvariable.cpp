@@ -10,6 +10,7 @@
 #include "acutads.h"
 #include "assocexpression.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbAssocVariable, AcDbAssocAction, L"ACDBASSOCVARIABLE")
 
@@ -21,19 +22,20 @@ std::wstring quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
 AcDbObject* peek(const AcDbObject* from, AcDbObjectId id) {
   AcDbDatabase* db = from->database();
-  return db ? db->impl().peek(id) : nullptr;
+  return db ? AcDbSystemInternals::impl(db).peek(id) : nullptr;
 }
 
 // The network a variable belongs to: its owner, when that network holds it.
 const AcDbAssocNetwork* networkOf(const AcDbAssocVariable* var) {
   auto* net = AcDbAssocNetwork::cast(peek(var, var->ownerId()));
-  if (!net || var->ownerId().isErased() || !net->dependencyIndex().has(var->objectId())) return nullptr;
+  if (!net || var->ownerId().isErased() || !AcDbSystemInternals::variableIndex(net).has(var->objectId()))
+    return nullptr;
   return net;
 }
 
 // The network's variable of that name, or nullptr.
 const AcDbAssocVariable* variableNamed(const AcDbAssocNetwork* net, const std::wstring& name) {
-  AcDbObjectId id = net->dependencyIndex().byName(name);
+  AcDbObjectId id = AcDbSystemInternals::variableIndex(net).byName(name);
   auto* var = AcDbAssocVariable::cast(peek(net, id));
   return var && !id.isErased() && var->name().str() == name ? var : nullptr;
 }
@@ -87,7 +89,7 @@ struct Dependents {
 
 Dependents dependentsOf(const AcDbAssocNetwork* net, const AcDbAssocVariable* root) {
   Dependents out;
-  const DependencyIndex& index = net->dependencyIndex();
+  const AcDbAssocVariableIndex& index = AcDbSystemInternals::variableIndex(net);
   struct Frame {
     const AcDbAssocVariable* var;
     const std::vector<AcDbObjectId>* users;
@@ -164,7 +166,7 @@ Acad::ErrorStatus AcDbAssocVariable::setName(const AcString& newName, bool updat
   }
   if (const AcDbAssocVariable* holder = variableNamed(net, newName.str()); holder && holder != this)
     return Acad::eDuplicateRecordName;
-  DependencyIndex& index = net->dependencyIndex();
+  AcDbAssocVariableIndex& index = AcDbSystemInternals::variableIndex(net);
   std::vector<AcDbObjectId> users;
   if (updateReferencingExpressions && !mName.isEmpty()) {
     for (const AcDbObjectId& id : index.users(mName.str())) {
@@ -210,7 +212,7 @@ Acad::ErrorStatus AcDbAssocVariable::setExpression(const AcString& newExpression
   // before anything changes: a refusal leaves the network as it was.
   Pending pending;
   if (net && updateDependentVariables) {
-    DependencyIndex& index = net->dependencyIndex();
+    AcDbAssocVariableIndex& index = AcDbSystemInternals::variableIndex(net);
     pending.emplace(objectId(), value);
     std::vector<double> values;
     for (const AcDbAssocVariable* var : dependents.order) {
@@ -242,7 +244,7 @@ Acad::ErrorStatus AcDbAssocVariable::setExpression(const AcString& newExpression
   mEvaluatorId = evaluatorId;
   mValue = AcDbEvalVariant(value);
   if (net) {
-    DependencyIndex& index = net->dependencyIndex();
+    AcDbAssocVariableIndex& index = AcDbSystemInternals::variableIndex(net);
     index.setExpression(objectId(), mExpression.str());
     index.keepParsed(objectId(), std::move(parsed));
   }
@@ -301,7 +303,7 @@ Acad::ErrorStatus AcDbAssocVariable::evaluateExpression(AcDbEvalVariant& evaluat
   if (Acad::ErrorStatus es = assertReadEnabled(); es != Acad::eOk) return es;
   const AcDbAssocNetwork* net = networkOf(this);
   ParsedExpression fresh;
-  const ParsedExpression* parsed = net ? net->dependencyIndex().parsed(objectId()) : nullptr;
+  const ParsedExpression* parsed = net ? AcDbSystemInternals::variableIndex(net).parsed(objectId()) : nullptr;
   std::wstring message;
   Acad::ErrorStatus es = Acad::eOk;
   if (!parsed) {

@@ -42,15 +42,15 @@ void detail::resetCommandLine() {
   line.text.clear();
 }
 
-int detail::printfVariadic(const ACHAR* format, ...) {
+}  // namespace sim::acad
+
+int acutPrintf(const ACHAR* format, ...) {
   va_list args;
   va_start(args, format);
   std::wstring text;
   const bool ok = sim::win32::appendFormatWide(text, format, args);
   va_end(args);
   if (!ok) return RTERROR;
-  commandLineWrite(text);
+  sim::acad::commandLineWrite(text);
   return static_cast<int>(text.size());
 }
-
-}  // namespace sim::acad

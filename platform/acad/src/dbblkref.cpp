@@ -152,7 +152,7 @@ namespace {
 
 AcDbObject* peekIn(const AcDbObject* from, AcDbObjectId id) {
   AcDbDatabase* db = from->database();
-  return db && !id.isNull() ? db->impl().peek(id) : nullptr;
+  return db && !id.isNull() ? AcDbSystemInternals::impl(db).peek(id) : nullptr;
 }
 
 // Nested definitions deeper than this are a cycle a file brought in.
@@ -161,7 +161,7 @@ constexpr int kMaxNesting = 64;
 void addBlock(const AcDbObject* from, AcDbObjectId blockId, const AcGeMatrix3d& m, AcDbExtents& out, int depth) {
   auto* block = AcDbBlockTableRecord::cast(peekIn(from, blockId));
   if (!block || depth > kMaxNesting) return;
-  for (const AcDbObjectId& id : block->entityIds()) {
+  for (const AcDbObjectId& id : AcDbSystemInternals::entityIds(block)) {
     if (id.isErased()) continue;
     auto* ent = AcDbEntity::cast(peekIn(from, id));
     if (!ent) continue;

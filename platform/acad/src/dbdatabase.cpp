@@ -8,6 +8,7 @@
 #include "dbdict.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabaseReactor, AcRxObject)
@@ -31,13 +32,13 @@ AcDbObjectId addClosed(AcDbDatabase* db, T* obj, AcDbObjectId owner) {
   AcDbObjectId id;
   obj->setOwnerId(owner);
   db->addAcDbObject(id, obj);
-  id.stub()->appended = false;  // part of the new drawing, not an event
+  AcDbSystemInternals::stub(id)->appended = false;  // part of the new drawing, not an event
   obj->close();
   return id;
 }
 }  // namespace
 
-AcDbStub* AcDbDatabase::Impl::newStub(AcDbHandle handle) {
+AcDbStub* AcDbDatabaseImpl::newStub(AcDbHandle handle) {
   AcDbStub& stub = stubArena().emplace_back();
   stub.database = self;
   stub.handle = handle;
@@ -47,7 +48,7 @@ AcDbStub* AcDbDatabase::Impl::newStub(AcDbHandle handle) {
   return &stub;
 }
 
-AcDbDatabase::Impl::~Impl() {
+AcDbDatabaseImpl::~AcDbDatabaseImpl() {
   for (AcDbStub* stub : stubs) {
     delete stub->object;
     stub->object = nullptr;
@@ -58,32 +59,31 @@ AcDbDatabase::Impl::~Impl() {
   clearHeader();
 }
 
-AcDbObject* AcDbDatabase::Impl::peek(AcDbObjectId id) const {
-  AcDbStub* stub = id.stub();
+AcDbObject* AcDbDatabaseImpl::peek(AcDbObjectId id) const {
+  AcDbStub* stub = AcDbSystemInternals::stub(id);
   return stub && stub->database == self ? stub->object : nullptr;
 }
 
-Acad::ErrorStatus AcDbDatabase::Impl::addWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle handle) {
+Acad::ErrorStatus AcDbDatabaseImpl::addWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle handle) {
   if (!obj) return Acad::eNullObjectPointer;
-  if (obj->stub()) return Acad::eAlreadyInDb;
+  if (AcDbSystemInternals::stub(obj)) return Acad::eAlreadyInDb;
   if (handle.isNull()) return Acad::eNullHandle;
   auto it = byHandle.find(handle.value());
   AcDbStub* stub = it == byHandle.end() ? newStub(handle) : it->second;
   if (stub->object) return Acad::eDuplicateKey;
   stub->object = obj;
-  obj->attachStub(stub);
-  obj->mNewObject = false;
-  id = AcDbObjectId(stub);
+  AcDbSystemInternals::attachStub(obj, stub, false);
+  id = AcDbSystemInternals::objectId(stub);
   return Acad::eOk;
 }
 
-const resbuf* AcDbDatabase::Impl::headerVar(const std::wstring& name) const {
+const resbuf* AcDbDatabaseImpl::headerVar(const std::wstring& name) const {
   for (const AcDbHeaderVar& var : header)
     if (sameNoCase(var.name, name)) return var.items;
   return nullptr;
 }
 
-void AcDbDatabase::Impl::setHeaderVar(const std::wstring& name, resbuf* items) {
+void AcDbDatabaseImpl::setHeaderVar(const std::wstring& name, resbuf* items) {
   for (AcDbHeaderVar& var : header) {
     if (sameNoCase(var.name, name)) {
       acutRelRb(var.items);
@@ -96,7 +96,7 @@ void AcDbDatabase::Impl::setHeaderVar(const std::wstring& name, resbuf* items) {
   header.push_back({upper, items});
 }
 
-void AcDbDatabase::Impl::clearHeader() {
+void AcDbDatabaseImpl::clearHeader() {
   for (AcDbHeaderVar& var : header) acutRelRb(var.items);
   header.clear();
 }
@@ -109,19 +109,20 @@ static void eachReactor(const std::vector<AcDbDatabaseReactor*>& reactors, Fn fn
     if (std::find(reactors.begin(), reactors.end(), r) != reactors.end()) fn(r);
 }
 
-void AcDbDatabase::Impl::notifyAppended(const AcDbObject* obj) const {
+void AcDbDatabaseImpl::notifyAppended(const AcDbObject* obj) const {
   eachReactor(reactors, [&](AcDbDatabaseReactor* r) { r->objectAppended(self, obj); });
 }
-void AcDbDatabase::Impl::notifyModified(const AcDbObject* obj) const {
+void AcDbDatabaseImpl::notifyModified(const AcDbObject* obj) const {
   eachReactor(reactors, [&](AcDbDatabaseReactor* r) { r->objectModified(self, obj); });
 }
-void AcDbDatabase::Impl::notifyErased(const AcDbObject* obj, bool erased) const {
+void AcDbDatabaseImpl::notifyErased(const AcDbObject* obj, bool erased) const {
   eachReactor(reactors, [&](AcDbDatabaseReactor* r) { r->objectErased(self, obj, erased); });
 }
 
-AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool /*noDocument*/) : mImpl(std::make_unique<Impl>(this)) {
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool /*noDocument*/)
+    : mImpl(std::make_unique<AcDbDatabaseImpl>(this)) {
   if (!buildDefaultDrawing) return;
-  Impl& d = *mImpl;
+  AcDbDatabaseImpl& d = *mImpl;
   d.blockTable = addClosed(this, new AcDbBlockTable, AcDbObjectId());
   d.layerTable = addClosed(this, new AcDbLayerTable, AcDbObjectId());
   d.regAppTable = addClosed(this, new AcDbRegAppTable, AcDbObjectId());
@@ -130,7 +131,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool /*noDocument*/) : mImp
   auto addRecord = [&](AcDbObjectId tableId, AcDbSymbolTableRecord* rec, const ACHAR* name) {
     rec->setName(name);
     AcDbObjectId id = addClosed(this, rec, tableId);
-    static_cast<AcDbSymbolTable*>(d.peek(tableId))->appendRecordId(id);
+    AcDbSystemInternals::appendRecordId(static_cast<AcDbSymbolTable*>(d.peek(tableId)), id);
     return id;
   };
   d.modelSpace = addRecord(d.blockTable, new AcDbBlockTableRecord, ACDB_MODEL_SPACE);
@@ -231,23 +232,23 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
   auto it = mImpl->byHandle.find(handle.value());
   if (it != mImpl->byHandle.end()) {
     if (!it->second->object && !createIfNotFound) return Acad::eUnknownHandle;
-    id = AcDbObjectId(it->second);
+    id = AcDbSystemInternals::objectId(it->second);
     return Acad::eOk;
   }
   if (!createIfNotFound) return Acad::eUnknownHandle;
-  id = AcDbObjectId(mImpl->newStub(handle));
+  id = AcDbSystemInternals::objectId(mImpl->newStub(handle));
   return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj) {
   if (!obj) return Acad::eNullObjectPointer;
-  if (obj->stub()) return Acad::eAlreadyInDb;
+  if (AcDbSystemInternals::stub(obj)) return Acad::eAlreadyInDb;
   AcDbStub* stub = mImpl->newStub(AcDbHandle(mImpl->handseed));
   stub->object = obj;
   stub->writer = true;
   stub->appended = true;
-  obj->attachStub(stub);
-  id = AcDbObjectId(stub);
+  AcDbSystemInternals::attachStub(obj, stub);
+  id = AcDbSystemInternals::objectId(stub);
   mImpl->modifiedSinceSave = true;
   return Acad::eOk;
 }
@@ -296,5 +297,5 @@ std::vector<sim::acad::OpenObject> sim::acad::openObjects() {
 }
 
 int sim::acad::databaseReactorCount(const AcDbDatabase* db) {
-  return db ? static_cast<int>(db->impl().reactors.size()) : 0;
+  return db ? static_cast<int>(AcDbSystemInternals::impl(db).reactors.size()) : 0;
 }

@@ -10,6 +10,8 @@
 #include "dbsymtb.h"
 #include "readaccess.h"
 #include "sim/dbimpl.h"
+#include "sim/dynblock.h"
+#include "sim/resbuf.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbDynBlockDefinitionData, AcDbObject, ACRX_T("ACDBDYNBLOCKDEFINITIONDATA"))
 ACRX_DXF_DEFINE_MEMBERS(AcDbDynBlockReferenceData, AcDbObject, ACRX_T("ACDBDYNBLOCKREFERENCEDATA"))
@@ -56,7 +58,7 @@ Acad::ErrorStatus changeXdictEntry(AcDbObjectId ownerId, const ACHAR* key, Chang
         return;
       }
       dict->close();
-      owner->setExtensionDictionary(xdict);
+      AcDbSystemInternals::setExtensionDictionary(owner, xdict);
     }
     AcDbObjectId entry;
     {

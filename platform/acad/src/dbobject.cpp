@@ -6,6 +6,7 @@
 #include "dbapserv.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbObject, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
@@ -19,7 +20,7 @@ bool sameNameNoCase(const ACHAR* a, const ACHAR* b) { return AcString(a).compare
 bool onLockedLayer(const AcDbObject* obj) {
   const AcDbEntity* ent = AcDbEntity::cast(obj);
   if (!ent || !obj->database()) return false;
-  auto* layer = AcDbLayerTableRecord::cast(obj->database()->impl().peek(ent->layerId()));
+  auto* layer = AcDbLayerTableRecord::cast(AcDbSystemInternals::impl(obj->database()).peek(ent->layerId()));
   return layer && layer->isLocked();
 }
 }  // namespace
@@ -41,7 +42,7 @@ AcRxClass* AcDbObjectId::objectClass() const {
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
                                  const AcRxClass* cls) {
   obj = nullptr;
-  AcDbStub* stub = id.stub();
+  AcDbStub* stub = AcDbSystemInternals::stub(id);
   if (!stub) return Acad::eNullObjectId;
   if (!stub->database) return Acad::eNoDatabase;
   if (!stub->object) return Acad::eNullObjectPointer;
@@ -77,7 +78,7 @@ AcDbObject::AcDbObject() = default;
 
 AcDbObject::~AcDbObject() { acutRelRb(mXData); }
 
-AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId(mStub); }
+AcDbObjectId AcDbObject::objectId() const { return AcDbSystemInternals::objectId(mStub); }
 AcDbObjectId AcDbObject::ownerId() const { return mOwner; }
 Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId owner) {
   mOwner = owner;
@@ -109,7 +110,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
 
 // Announces what happened while the object was open for write.
 static void announce(AcDbStub* stub) {
-  const AcDbDatabase::Impl& db = stub->database->impl();
+  const AcDbDatabaseImpl& db = AcDbSystemInternals::impl(stub->database);
   AcDbObject* obj = stub->object;
   bool appended = stub->appended, modified = stub->modified, erasedChanged = stub->erased != stub->erasedAtOpen;
   stub->appended = stub->modified = false;
@@ -153,7 +154,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
   if (!mStub->writer) return Acad::eWasNotOpenedForWrite;
   if (mStub->erased == erasing) return erasing ? Acad::eWasErased : Acad::eOk;
   mStub->erased = erasing;
-  mStub->database->impl().modifiedSinceSave = true;
+  AcDbSystemInternals::impl(mStub->database).modifiedSinceSave = true;
   return Acad::eOk;
 }
 
@@ -165,12 +166,11 @@ Acad::ErrorStatus AcDbObject::assertWriteEnabled() {
   if (!mStub) return Acad::eOk;
   if (!mStub->writer) return Acad::eWasNotOpenedForWrite;
   mStub->modified = true;
-  mStub->database->impl().modifiedSinceSave = true;
+  AcDbSystemInternals::impl(mStub->database).modifiedSinceSave = true;
   return Acad::eOk;
 }
 
 AcDbObjectId AcDbObject::extensionDictionary() const { return mXDictionary; }
-void AcDbObject::setExtensionDictionary(AcDbObjectId id) { mXDictionary = id; }
 const std::vector<AcDbObjectId>& AcDbObject::persistentReactors() const { return mReactors; }
 void AcDbObject::addPersistentReactor(AcDbObjectId id) {
   for (const AcDbObjectId& r : mReactors)
@@ -247,7 +247,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       if (braces != 0) return Acad::eBadDxfSequence;
       if (!rb->resval.rstring || !*rb->resval.rstring) return Acad::eInvalidInput;
       if (db) {
-        auto* table = AcDbRegAppTable::cast(db->impl().peek(db->regAppTableId()));
+        auto* table = AcDbRegAppTable::cast(AcDbSystemInternals::impl(db).peek(db->regAppTableId()));
         if (!table || !table->has(rb->resval.rstring)) return Acad::eRegappIdNotFound;
       }
     } else if (rb->restype == 1002) {
@@ -268,11 +268,11 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
     resbuf* replacement = group->rbnext ? acutCopyRb(group) : nullptr;
     const_cast<resbuf*>(last)->rbnext = after;
     if (replacement && db) {  // the application's name as it was registered
-      auto* table = AcDbRegAppTable::cast(db->impl().peek(db->regAppTableId()));
+      auto* table = AcDbRegAppTable::cast(AcDbSystemInternals::impl(db).peek(db->regAppTableId()));
       AcDbRegAppTableRecord* rec = nullptr;
       AcDbObjectId recId;
       if (table->getAt(group->resval.rstring, recId) == Acad::eOk &&
-          (rec = AcDbRegAppTableRecord::cast(db->impl().peek(recId)))) {
+          (rec = AcDbRegAppTableRecord::cast(AcDbSystemInternals::impl(db).peek(recId)))) {
         delete[] replacement->resval.rstring;
         replacement->resval.rstring = new ACHAR[rec->name().length() + 1];
         std::wcscpy(replacement->resval.rstring, rec->name().kwszPtr());
@@ -307,7 +307,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   mXData = result;
   if (mStub) {
     mStub->modified = true;
-    mStub->database->impl().modifiedSinceSave = true;
+    AcDbSystemInternals::impl(mStub->database).modifiedSinceSave = true;
   }
   return Acad::eOk;
 }
@@ -321,7 +321,7 @@ AcDbObjectId AcDbEntity::layerId() const { return mLayer; }
 AcString AcDbEntity::layer() const {
   if (mLayer.isNull()) return mLayerName;
   AcDbDatabase* db = mLayer.database();
-  auto* rec = db ? AcDbLayerTableRecord::cast(db->impl().peek(mLayer)) : nullptr;
+  auto* rec = db ? AcDbLayerTableRecord::cast(AcDbSystemInternals::impl(db).peek(mLayer)) : nullptr;
   return rec ? rec->name() : AcString();
 }
 
@@ -333,7 +333,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName) {
     mLayerName = layerName;
     return Acad::eOk;
   }
-  auto* table = AcDbLayerTable::cast(db->impl().peek(db->layerTableId()));
+  auto* table = AcDbLayerTable::cast(AcDbSystemInternals::impl(db).peek(db->layerTableId()));
   AcDbObjectId id;
   if (!table || table->getAt(layerName, id) != Acad::eOk) return Acad::eKeyNotFound;
   return setLayer(id);
@@ -341,7 +341,8 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName) {
 
 Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId layerId) {
   if (layerId.isNull()) return Acad::eNullObjectId;
-  if (!AcDbLayerTableRecord::cast(layerId.database() ? layerId.database()->impl().peek(layerId) : nullptr))
+  if (!AcDbLayerTableRecord::cast(layerId.database() ? AcDbSystemInternals::impl(layerId.database()).peek(layerId)
+                                                     : nullptr))
     return Acad::eWrongObjectType;
   if (database() && layerId.database() != database()) return Acad::eWrongDatabase;
   if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;

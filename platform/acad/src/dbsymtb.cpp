@@ -25,7 +25,7 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbTextStyleTableRecord, AcDbSymbolTableRecord, L"STYLE
 namespace {
 AcDbObject* peekIn(const AcDbObject* from, AcDbObjectId id) {
   AcDbDatabase* db = from->database();
-  return db ? db->impl().peek(id) : nullptr;
+  return db ? AcDbSystemInternals::impl(db).peek(id) : nullptr;
 }
 
 template <class Ids>
@@ -205,15 +205,15 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   // An entity made before it had a database takes its layer by name, or the current layer.
   AcDbObjectId layer = entity->layerId();
   if (layer.isNull() || layer.database() != db) {
-    AcString name = layer.isNull() ? entity->pendingLayerName() : entity->layer();
+    AcString name = layer.isNull() ? AcDbSystemInternals::pendingLayerName(entity) : entity->layer();
     layer = db->clayer();
     if (!name.isEmpty()) {
-      auto* table = AcDbLayerTable::cast(db->impl().peek(db->layerTableId()));
+      auto* table = AcDbLayerTable::cast(AcDbSystemInternals::impl(db).peek(db->layerTableId()));
       if (!table || table->getAt(name, layer) != Acad::eOk) return Acad::eKeyNotFound;
     }
   }
   assertWriteEnabled();
-  entity->setLayerDirect(layer);
+  AcDbSystemInternals::setLayerDirect(entity, layer);
   entity->setOwnerId(objectId());
   Acad::ErrorStatus es = db->addAcDbObject(id, entity);
   if (es == Acad::eOk) mEntities.push_back(id);

@@ -8,6 +8,7 @@
 #include "geometry.h"
 #include "mtext.h"
 #include "sim/dbimpl.h"
+#include "sim/table.h"
 
 using namespace sim::acad::geom;
 
@@ -25,10 +26,10 @@ constexpr const wchar_t* kCurrentStyleVar = L"$CTABLESTYLE";
 int heightIndex(AcDb::RowType type) { return type == AcDb::kHeaderRow ? 1 : type == AcDb::kTitleRow ? 2 : 0; }
 
 AcDbDictionary* styleDictionary(const AcDbDatabase& db) {
-  auto* root = AcDbDictionary::cast(db.impl().peek(db.namedObjectsDictionaryId()));
+  auto* root = AcDbDictionary::cast(AcDbSystemInternals::impl(db).peek(db.namedObjectsDictionaryId()));
   AcDbObjectId id;
   if (!root || root->getAt(kStyleDictionary, id) != Acad::eOk) return nullptr;
-  return AcDbDictionary::cast(db.impl().peek(id));
+  return AcDbDictionary::cast(AcDbSystemInternals::impl(db).peek(id));
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ Acad::ErrorStatus AcDbTableStyle::setTextHeight(double height, int rowTypes) {
 AcDbObjectId AcDbDatabase::tablestyle() const {
   AcDbDictionary* styles = styleDictionary(*this);
   if (!styles) return AcDbObjectId();
-  const resbuf* name = impl().headerVar(kCurrentStyleVar);
+  const resbuf* name = mImpl->headerVar(kCurrentStyleVar);
   AcDbObjectId id;
   if (name && name->resval.rstring && styles->getAt(name->resval.rstring, id) == Acad::eOk) return id;
   return styles->getAt(L"Standard", id) == Acad::eOk ? id : AcDbObjectId();
@@ -63,9 +64,9 @@ AcDbObjectId AcDbDatabase::tablestyle() const {
 Acad::ErrorStatus AcDbDatabase::setTablestyle(AcDbObjectId id) {
   AcDbDictionary* styles = styleDictionary(*this);
   if (!styles) return Acad::eKeyNotFound;
-  for (const auto& [name, entry] : styles->entries()) {
+  for (const auto& [name, entry] : AcDbSystemInternals::entries(styles)) {
     if (entry != id) continue;
-    impl().setHeaderVar(kCurrentStyleVar, acutBuildList(7, name.kwszPtr(), 0));
+    mImpl->setHeaderVar(kCurrentStyleVar, acutBuildList(7, name.kwszPtr(), 0));
     return Acad::eOk;
   }
   return Acad::eKeyNotFound;

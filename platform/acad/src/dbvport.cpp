@@ -2,6 +2,7 @@
 #include "dbvport.h"
 
 #include "dbapserv.h"
+#include "sim/view.h"
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbViewport, AcDbEntity, L"VIEWPORT")
 

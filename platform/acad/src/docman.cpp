@@ -188,7 +188,7 @@ void setDocumentFileName(AcApDocument* doc, const std::wstring& fileName) {
   Document* d = docManager().find(doc);
   if (!d) return;
   d->setFileName(windowsForm(fileName));
-  d->database()->impl().fileName = d->fileName();
+  AcDbSystemInternals::impl(d->database()).fileName = d->fileName();
 }
 
 std::wstring nextDrawingName() { return L"Drawing" + std::to_wstring(docManager().takeDrawingNumber()) + L".dwg"; }

@@ -21,7 +21,7 @@ void skipGroup(AcDbDxfFiler* filer) {
 
 AcDbObject* peek(const AcDbObject* from, AcDbObjectId id) {
   AcDbDatabase* db = from->database();
-  return db ? db->impl().peek(id) : nullptr;
+  return db ? AcDbSystemInternals::impl(db).peek(id) : nullptr;
 }
 
 // Records not erased: what a table counts in its header.
@@ -45,17 +45,17 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
         const std::wstring group = itemText(rb);
         if (group == L"{ACAD_REACTORS") {
           while (readItem(filer, rb) && rb.restype != 102)
-            if (rb.restype == 330) addPersistentReactor(acdbDxfItemObjectId(rb));
+            if (rb.restype == 330) addPersistentReactor(itemObjectId(rb));
         } else if (group == L"{ACAD_XDICTIONARY") {
           while (readItem(filer, rb) && rb.restype != 102)
-            if (rb.restype == 360) mXDictionary = acdbDxfItemObjectId(rb);
+            if (rb.restype == 360) mXDictionary = itemObjectId(rb);
         } else {
           skipGroup(filer);
         }
         break;
       }
       case 330:
-        mOwner = acdbDxfItemObjectId(rb);
+        mOwner = itemObjectId(rb);
         break;
       default:
         filer->pushBackItem();
@@ -96,7 +96,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
         // By name: the layer table was read before any entity.
         const std::wstring name = itemText(rb);
         AcDbDatabase* db = filer->database();
-        auto* table = db ? AcDbLayerTable::cast(db->impl().peek(db->layerTableId())) : nullptr;
+        auto* table = db ? AcDbLayerTable::cast(AcDbSystemInternals::impl(db).peek(db->layerTableId())) : nullptr;
         AcDbObjectId id;
         if (table && table->getAt(name.c_str(), id) == Acad::eOk) setLayerDirect(id);
         else setLayerDirect(AcDbObjectId(), name);
@@ -278,16 +278,16 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         mName = itemText(rb);
         break;
       case 340:
-        mLayout = acdbDxfItemObjectId(rb);
+        mLayout = itemObjectId(rb);
         break;
       case 70:
-        insertUnits = rb.resval.rint;
+        mInsertUnits = rb.resval.rint;
         break;
       case 280:
-        explodable = rb.resval.rint != 0;
+        mExplodable = rb.resval.rint != 0;
         break;
       case 281:
-        scalable = rb.resval.rint != 0;
+        mScalable = rb.resval.rint != 0;
         break;
       case 102:  // {BLKREFS ...}: the references are found from the inserts
         skipGroup(filer);
@@ -304,9 +304,9 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const 
   filer->writeString(100, L"AcDbBlockTableRecord");
   filer->writeString(2, mName);
   filer->writeObjectId(340, mLayout.isErased() ? AcDbObjectId() : mLayout);
-  filer->writeInt16(70, insertUnits);
-  filer->writeInt16(280, explodable ? 1 : 0);
-  filer->writeInt16(281, scalable ? 1 : 0);
+  filer->writeInt16(70, mInsertUnits);
+  filer->writeInt16(280, mExplodable ? 1 : 0);
+  filer->writeInt16(281, mScalable ? 1 : 0);
   return filer->filerStatus();
 }
 
@@ -332,7 +332,7 @@ Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
         break;
       case 350:
       case 360:
-        if (haveKey) mEntries.emplace_back(AcString(key), acdbDxfItemObjectId(rb));
+        if (haveKey) mEntries.emplace_back(AcString(key), itemObjectId(rb));
         haveKey = false;
         break;
       default:

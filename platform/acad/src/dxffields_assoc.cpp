@@ -32,6 +32,8 @@
 #include "assocexpression.h"
 #include "dxfvalue.h"
 #include "dxfread.h"
+#include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 
 namespace {
 constexpr Adesk::Int32 kLayoutVersion = 1;
@@ -56,7 +58,7 @@ Acad::ErrorStatus AcDbAssocNetwork::dxfInFields(AcDbDxfFiler* filer) {
   filer->atSubclassData(L"AcDbAssocNetwork");
   readSubclass(filer, [&](const resbuf& rb) {
     if (rb.restype == 360 || rb.restype == 340) {
-      AcDbObjectId id = acdbDxfItemObjectId(rb);
+      AcDbObjectId id = itemObjectId(rb);
       if (!id.isNull()) mActions.append(id);
     }
   });
@@ -74,7 +76,7 @@ Acad::ErrorStatus AcDbAssocNetwork::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbDatabase* db = database();
   for (const AcDbObjectId& id : mActions) {
     if (id.isErased()) continue;
-    const AcDbObject* action = db ? db->impl().peek(id) : nullptr;
+    const AcDbObject* action = db ? AcDbSystemInternals::impl(db).peek(id) : nullptr;
     filer->writeObjectId(action && action->ownerId() == objectId() ? 360 : 340, id);
   }
   return filer->filerStatus();

@@ -17,7 +17,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
         // The block table is read before any entity.
         const std::wstring name = rb.resval.rstring ? rb.resval.rstring : L"";
         AcDbDatabase* db = filer->database();
-        auto* table = db ? AcDbBlockTable::cast(db->impl().peek(db->blockTableId())) : nullptr;
+        auto* table = db ? AcDbBlockTable::cast(AcDbSystemInternals::impl(db).peek(db->blockTableId())) : nullptr;
         AcDbObjectId id;
         if (table && table->getAt(name.c_str(), id) == Acad::eOk) {
           mBlock = id;
@@ -62,10 +62,10 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const {
 Acad::ErrorStatus AcDbBlockReference::dxfOutReferenceFields(AcDbDxfFiler* filer, bool withRotation) const {
   AcDbEntity::dxfOutFields(filer);
   filer->writeString(100, L"AcDbBlockReference");
-  if (attributesFollow) filer->writeInt16(66, 1);
+  if (mAttributesFollow) filer->writeInt16(66, 1);
   AcString name = mBlockName;
   if (AcDbDatabase* db = database(); db && !mBlock.isNull())
-    if (auto* block = AcDbBlockTableRecord::cast(db->impl().peek(mBlock))) name = block->name();
+    if (auto* block = AcDbBlockTableRecord::cast(AcDbSystemInternals::impl(db).peek(mBlock))) name = block->name();
   filer->writeString(2, name);
   filer->writePoint3d(10, mPosition);
   if (mScale.sx != 1) filer->writeDouble(41, mScale.sx);

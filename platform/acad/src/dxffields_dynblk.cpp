@@ -28,6 +28,8 @@
 #include "dbdynblk.h"
 #include "dxfvalue.h"
 #include "dxfread.h"
+#include "sim/dynblock.h"
+#include "sim/resbuf.h"
 
 namespace {
 constexpr Adesk::Int32 kLayoutVersion = 1;
@@ -139,7 +141,7 @@ Acad::ErrorStatus AcDbDynBlockReferenceData::dxfInFields(AcDbDxfFiler* filer) {
   };
   readSubclass(filer, [&](const resbuf& rb) {
     switch (rb.restype) {
-      case 340: mDynamicBlock = acdbDxfItemObjectId(rb); break;
+      case 340: mDynamicBlock = itemObjectId(rb); break;
       case 95:
         finish();
         index = rb.resval.rlong;

@@ -101,7 +101,7 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
       continue;
     }
     switch (rb.restype) {
-      case 342: mStyle = acdbDxfItemObjectId(rb); break;
+      case 342: mStyle = itemObjectId(rb); break;
       case 11: {
         // A direction along the table's own X axis is what older files of
         // ours wrote beside a rotation in 50: that rotation stays.

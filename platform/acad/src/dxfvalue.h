@@ -4,6 +4,7 @@
 #include "AcDbEvalVariant.h"
 #include "acutads.h"
 #include "dbfiler.h"
+#include "sim/resbuf.h"
 
 inline void writeEvalVariant(AcDbDxfFiler* filer, int typeGroup, const AcDbEvalVariant& value) {
   filer->writeInt32(typeGroup, value.restype);

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "acutads.h"
+#include "sim/resbuf.h"
 
 ACRX_CONS_DEFINE_MEMBERS(AcDbEvalVariant, AcRxObject)
 

@@ -7,6 +7,7 @@
 #include "dbapserv.h"
 #include "dbmain.h"
 #include "hoststate.h"
+#include "sim/dbaccess.h"
 #include "sim/host.h"
 
 namespace {
@@ -36,13 +37,13 @@ int ads_regen() {
 
 Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id) {
   if (id.isNull()) return Acad::eNullObjectId;
-  name[0] = reinterpret_cast<Adesk::Int64>(id.stub());
+  name[0] = reinterpret_cast<Adesk::Int64>(AcDbSystemInternals::stub(id));
   name[1] = 0;
   return Acad::eOk;
 }
 
 Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
-  id = AcDbObjectId(reinterpret_cast<AcDbStub*>(name[0]));
+  id = AcDbSystemInternals::objectId(reinterpret_cast<AcDbStub*>(name[0]));
   return id.isNull() ? Acad::eNullObjectId : Acad::eOk;
 }
 

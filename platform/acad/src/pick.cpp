@@ -19,7 +19,7 @@ constexpr double kTolerance = 1e-9;
 // Definitions nested deeper than this are a cycle a file brought in.
 constexpr int kMaxNesting = 64;
 
-const AcDbEntity* liveEntity(const AcDbDatabase::Impl& d, AcDbObjectId id) {
+const AcDbEntity* liveEntity(const AcDbDatabaseImpl& d, AcDbObjectId id) {
   if (id.isNull() || id.isErased()) return nullptr;
   return AcDbEntity::cast(d.peek(id));
 }
@@ -49,21 +49,21 @@ AcGePoint3d centre(const AcDbExtents& box) {
   return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
 }
 
-const AcDbBlockTableRecord* block(const AcDbDatabase::Impl& d, AcDbObjectId id) {
+const AcDbBlockTableRecord* block(const AcDbDatabaseImpl& d, AcDbObjectId id) {
   return id.isNull() ? nullptr : AcDbBlockTableRecord::cast(d.peek(id));
 }
 
 // In each block, from the current space down, the entity drawn last whose box
 // holds the point; nested, the pick goes on inside the reference it found.
 std::optional<Pick> pickAt(AcDbDatabase* db, const AcGePoint3d& point, bool nested) {
-  const AcDbDatabase::Impl& d = db->impl();
+  const AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   Pick pick;
   pick.point = point;
   AcGeMatrix3d toWorld;
   const AcDbBlockTableRecord* in = block(d, db->currentSpaceId());
   for (int depth = 0; in && depth <= kMaxNesting; ++depth) {
     const AcDbEntity* found = nullptr;
-    const auto& ids = in->entityIds();
+    const auto& ids = AcDbSystemInternals::entityIds(in);
     for (auto it = ids.rbegin(); it != ids.rend() && !found; ++it) {
       const AcDbEntity* ent = liveEntity(d, *it);
       if (ent && holds(worldBox(ent, toWorld), point)) found = ent;
@@ -82,7 +82,7 @@ std::optional<Pick> pickAt(AcDbDatabase* db, const AcGePoint3d& point, bool nest
 // "2B7/1C4/1D0": a live entity of the current space, then each next one an
 // entity of the definition that the reference before it shows.
 std::optional<Pick> pickByPath(AcDbDatabase* db, const std::wstring& typed) {
-  const AcDbDatabase::Impl& d = db->impl();
+  const AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   Pick pick;
   AcGeMatrix3d toWorld;
   AcDbObjectId owner = db->currentSpaceId();
@@ -122,10 +122,10 @@ bool isLast(const std::wstring& typed) {
 // The entity of the current space created last: the live one appended last.
 AcDbObjectId lastEntity(AcDbDatabase* db) {
   if (!db) return AcDbObjectId::kNull;
-  const AcDbDatabase::Impl& d = db->impl();
+  const AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   const AcDbBlockTableRecord* space = block(d, db->currentSpaceId());
   if (!space) return AcDbObjectId::kNull;
-  const auto& ids = space->entityIds();
+  const auto& ids = AcDbSystemInternals::entityIds(space);
   for (auto it = ids.rbegin(); it != ids.rend(); ++it)
     if (liveEntity(d, *it)) return *it;
   return AcDbObjectId::kNull;
@@ -139,7 +139,7 @@ std::optional<Pick> pickEntity(AcDbDatabase* db, const std::wstring& typed, bool
   if (isLast(text)) {
     const AcDbObjectId id = lastEntity(db);
     if (id.isNull()) return std::nullopt;
-    return Pick{{id}, centre(worldBox(AcDbEntity::cast(db->impl().peek(id)), AcGeMatrix3d()))};
+    return Pick{{id}, centre(worldBox(AcDbEntity::cast(AcDbSystemInternals::impl(db).peek(id)), AcGeMatrix3d()))};
   }
   if (text.find(L',') != std::wstring::npos) {
     const std::optional<AcGePoint3d> point = detail::parsePoint(text);

@@ -8,7 +8,7 @@ class ReadAccess {
   explicit ReadAccess(AcDbObjectId id) {
     mStatus = acdbOpenAcDbObject(mObj, id, AcDb::kForRead);
     if (mStatus == Acad::eWasOpenedForWrite && id.database()) {
-      mObj = id.database()->impl().peek(id);
+      mObj = AcDbSystemInternals::impl(id.database()).peek(id);
       mStatus = mObj ? Acad::eOk : Acad::eNullObjectPointer;
     } else {
       mOpened = mStatus == Acad::eOk;

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "acutads.h"
+#include "sim/resbuf.h"
 
 AcRbValueKind acutRbValueKind(int t) {
   switch (t) {

@@ -201,12 +201,12 @@ bool parseFilter(const resbuf* filter, std::vector<Condition>& conditions) {
 // space's layout object; without one, paper space is the host's first layout.
 std::wstring layoutName(AcDbDatabase* db, AcDbObjectId spaceId, const AcDbBlockTableRecord* space) {
   if (spaceId == db->modelSpaceId()) return L"Model";
-  const AcDbDatabase::Impl& d = db->impl();
+  const AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   if (auto* nod = AcDbDictionary::cast(d.peek(db->namedObjectsDictionaryId()))) {
     AcDbObjectId layoutsId;
     if (nod->getAt(L"ACAD_LAYOUT", layoutsId) == Acad::eOk && !space->getLayoutId().isNull())
       if (auto* layouts = AcDbDictionary::cast(d.peek(layoutsId)))
-        for (const auto& [name, id] : layouts->entries())
+        for (const auto& [name, id] : AcDbSystemInternals::entries(layouts))
           if (id == space->getLayoutId()) return name.kwszPtr();
   }
   return spaceId == db->paperSpaceId() ? L"Layout1" : L"";
@@ -303,10 +303,10 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const res
   std::vector<Condition> conditions;
   if (!parseFilter(filter, conditions)) return RTERROR;
 
-  const AcDbDatabase::Impl& d = db->impl();
+  const AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   std::vector<AcDbObjectId> spaces{db->modelSpaceId()};
   if (auto* table = AcDbBlockTable::cast(d.peek(db->blockTableId())))
-    for (AcDbObjectId id : table->recordIds()) {
+    for (AcDbObjectId id : AcDbSystemInternals::recordIds(table)) {
       auto* rec = AcDbBlockTableRecord::cast(d.peek(id));
       if (rec && !rec->isErased() && id != db->modelSpaceId() && (id == db->paperSpaceId() || rec->isLayout()))
         spaces.push_back(id);
@@ -317,7 +317,7 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* /*pt2*/, const res
     auto* space = AcDbBlockTableRecord::cast(d.peek(spaceId));
     if (!space) continue;
     const std::wstring layout = layoutName(db, spaceId, space);
-    for (AcDbObjectId id : space->entityIds()) {
+    for (AcDbObjectId id : AcDbSystemInternals::entityIds(space)) {
       auto* ent = AcDbEntity::cast(d.peek(id));
       if (!ent || id.isErased()) continue;
       bool pass = true;

@@ -23,6 +23,7 @@
 #include "hoststate.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
+#include "sim/resbuf.h"
 #include "sim/win32.h"
 
 namespace sim::acad {
@@ -104,7 +105,7 @@ const Definition* findDefinition(const std::wstring& name) {
 AcDbDatabase* workingDb() { return acdbHostApplicationServices()->workingDatabase(); }
 
 AcDbLayerTableRecord* peekLayer(AcDbDatabase* db, AcDbObjectId id) {
-  return AcDbLayerTableRecord::cast(db->impl().peek(id));
+  return AcDbLayerTableRecord::cast(AcDbSystemInternals::impl(db).peek(id));
 }
 
 std::wstring currentFileName() {
@@ -146,7 +147,7 @@ Value readValue(const Definition& d) {
     case Source::kDrawing: {
       AcDbDatabase* db = workingDb();
       if (!db) return d.initial;
-      return fromHeader(d, db->impl().headerVar(std::wstring(L"$") + d.name)).value_or(d.initial);
+      return fromHeader(d, AcDbSystemInternals::impl(db).headerVar(std::wstring(L"$") + d.name)).value_or(d.initial);
     }
     case Source::kClayer: {
       AcDbDatabase* db = workingDb();
@@ -155,7 +156,7 @@ Value readValue(const Definition& d) {
     }
     case Source::kTextStyle: {
       AcDbDatabase* db = workingDb();
-      auto* style = db ? AcDbTextStyleTableRecord::cast(db->impl().peek(db->textstyle())) : nullptr;
+      auto* style = db ? AcDbTextStyleTableRecord::cast(AcDbSystemInternals::impl(db).peek(db->textstyle())) : nullptr;
       return style ? Value(style->name().str()) : d.initial;
     }
     case Source::kTextSize: {
@@ -235,37 +236,37 @@ std::optional<std::wstring> assign(const Definition& d, const Value& value) {
         item = acutNewRb(40);
         item->resval.rreal = std::get<double>(value);
       }
-      db->impl().setHeaderVar(std::wstring(L"$") + d.name, item);
-      db->impl().modifiedSinceSave = true;
+      AcDbSystemInternals::impl(db).setHeaderVar(std::wstring(L"$") + d.name, item);
+      AcDbSystemInternals::impl(db).modifiedSinceSave = true;
       return std::nullopt;
     }
     case Source::kClayer: {
       if (!db) return std::wstring(L"No drawing is open.");
       const std::wstring& name = std::get<std::wstring>(value);
-      auto* table = AcDbLayerTable::cast(db->impl().peek(db->layerTableId()));
+      auto* table = AcDbLayerTable::cast(AcDbSystemInternals::impl(db).peek(db->layerTableId()));
       AcDbObjectId id;
       if (!table || table->getAt(name.c_str(), id) != Acad::eOk)
         return L"Cannot find layer \"" + name + L"\".";
       AcDbLayerTableRecord* layer = peekLayer(db, id);
       if (layer && layer->isFrozen()) return std::wstring(L"Cannot make a frozen layer current.");
       if (db->setClayer(id) != Acad::eOk) return L"Cannot find layer \"" + name + L"\".";
-      db->impl().modifiedSinceSave = true;
+      AcDbSystemInternals::impl(db).modifiedSinceSave = true;
       return std::nullopt;
     }
     case Source::kTextStyle: {
       if (!db) return std::wstring(L"No drawing is open.");
       const std::wstring& name = std::get<std::wstring>(value);
-      auto* table = AcDbTextStyleTable::cast(db->impl().peek(db->textStyleTableId()));
+      auto* table = AcDbTextStyleTable::cast(AcDbSystemInternals::impl(db).peek(db->textStyleTableId()));
       AcDbObjectId id;
       if (!table || table->getAt(name.c_str(), id) != Acad::eOk || db->setTextstyle(id) != Acad::eOk)
         return L"Cannot find text style \"" + name + L"\".";
-      db->impl().modifiedSinceSave = true;
+      AcDbSystemInternals::impl(db).modifiedSinceSave = true;
       return std::nullopt;
     }
     case Source::kTextSize: {
       if (!db) return std::wstring(L"No drawing is open.");
       if (db->setTextsize(std::get<double>(value)) != Acad::eOk) return rangeMessage(d);
-      db->impl().modifiedSinceSave = true;
+      AcDbSystemInternals::impl(db).modifiedSinceSave = true;
       return std::nullopt;
     }
     default:

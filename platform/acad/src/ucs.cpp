@@ -8,6 +8,8 @@
 #include "dbxutil.h"
 #include "geometry.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
+#include "sim/view.h"
 
 using namespace sim::acad::geom;
 
@@ -30,14 +32,14 @@ std::optional<Axes> squared(const AcGeVector3d& xAxis, const AcGeVector3d& yAxis
 }
 
 std::optional<AcGeVector3d> headerPoint(const AcDbDatabase& db, const wchar_t* name) {
-  const resbuf* rb = db.impl().headerVar(name);
+  const resbuf* rb = AcDbSystemInternals::impl(db).headerVar(name);
   if (!rb || acutRbValueKind(rb->restype) != AcRbValueKind::kPoint) return std::nullopt;
   return AcGeVector3d(rb->resval.rpoint[0], rb->resval.rpoint[1], rb->resval.rpoint[2]);
 }
 
 void setHeaderPoint(AcDbDatabase& db, const wchar_t* name, const AcGeVector3d& v) {
   const double p[3] = {v.x, v.y, v.z};
-  db.impl().setHeaderVar(name, acutBuildList(10, p, 0));
+  AcDbSystemInternals::impl(db).setHeaderVar(name, acutBuildList(10, p, 0));
 }
 
 AcDbDatabase* orWorking(AcDbDatabase* db) {
@@ -103,6 +105,6 @@ Acad::ErrorStatus sim::acad::setCurrentUcs(AcDbDatabase* db, const AcGePoint3d& 
   setHeaderPoint(*db, kOrigin, origin - AcGePoint3d::kOrigin);
   setHeaderPoint(*db, kXDir, axes->x);
   setHeaderPoint(*db, kYDir, axes->y);
-  db->impl().modifiedSinceSave = true;
+  AcDbSystemInternals::impl(db).modifiedSinceSave = true;
   return Acad::eOk;
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../src/assocexpression.h"
 #include "arxHeaders.h"
+#include "assocexpression.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/win32.h"

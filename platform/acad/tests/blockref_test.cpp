@@ -6,9 +6,10 @@
 #include <memory>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
+#include "sim/dbaccess.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST_F(Blocks, ADefinitionMadeByCodeHoldsItsEntitiesAndIsFoundByName) {
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->objectId(), door);
   EXPECT_FALSE(rec->isAnonymous());
-  ASSERT_EQ(rec->entityIds().size(), 1u);
-  EXPECT_EQ(rec->entityIds()[0], line);
+  ASSERT_EQ(AcDbSystemInternals::entityIds(rec).size(), 1u);
+  EXPECT_EQ(AcDbSystemInternals::entityIds(rec)[0], line);
   rec->close();
 
   AcDbObjectId ref = addReference(db->modelSpaceId(), door, {10, 20, 0});

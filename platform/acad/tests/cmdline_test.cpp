@@ -1,10 +1,8 @@
 // acutPrintf: the text it puts on the command line and the count it returns,
-// the formats it refuses, and the arguments a C variadic call cannot carry.
+// and the formats it refuses.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <string>
-#include <utility>
 
 #include "arxHeaders.h"
 #include "sim/host.h"
@@ -12,30 +10,8 @@
 
 namespace {
 
-// Stands in for MFC's CString, which this library does not know: an object
-// whose bytes are not its text, so passed through "..." as it is it would
-// print garbage.
-class TextObject {
- public:
-  explicit TextObject(std::wstring text) : mText(std::move(text)) {}
-  const wchar_t* GetString() const { return mText.c_str(); }
-
- private:
-  std::wstring mText;
-};
-
 enum Color { kRed = 1 };
 enum class Size : short { kLarge = 7 };
-
-template <class... Args>
-concept Printable = requires(const Args&... args) { acutPrintf(L"", args...); };
-
-static_assert(Printable<>);
-static_assert(Printable<int, char, bool, float, double, const wchar_t*, ACHAR[4], Color, Size, std::nullptr_t>);
-static_assert(Printable<TextObject>);
-static_assert(!Printable<std::wstring>);
-static_assert(!Printable<AcString>);  // kwszPtr() gives its text
-static_assert(!Printable<int, std::wstring>);
 
 struct CommandLinePrintf : ::testing::Test {
   void SetUp() override { sim::acad::resetHost(); }
@@ -57,8 +33,8 @@ TEST_F(CommandLinePrintf, PrintsTheTextAndReturnsItsLength) {
   } cases[] = {
       {printed(L"\nNo arguments."), L"\nNo arguments."},
       {printed(L"%s|%S|%d|%5.2f", L"wide", "narrow", 42, 3.14159), L"wide|narrow|42| 3.14"},
-      {printed(L"\n%s: %d", TextObject(L"Gr\u00f6\u00dfe"), 3), L"\nGr\u00f6\u00dfe: 3"},
-      {printed(L"[%s][%-8s]", buffer, TextObject(L"left")), L"[buffer][left    ]"},
+      {printed(L"\n%s: %d", L"Gr\u00f6\u00dfe", 3), L"\nGr\u00f6\u00dfe: 3"},
+      {printed(L"[%s][%-8s]", buffer, L"left"), L"[buffer][left    ]"},
       {printed(L"%d %hd", kRed, Size::kLarge), L"1 7"},
       {printed(L"%c%d %.1f %p", 'A', true, 2.5f, nullptr), L"A1 2.5 0000000000000000"},
       {printed(L""), L""},

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "sim/dbimpl.h"
-#include "support/test_drawing.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Db : ::testing::Test {
   AcDbObjectId addLayer(const ACHAR* name, bool locked = false) {
     return cbtest::addLayer(db.get(), name, {.locked = locked});
   }
-  int openCount(AcDbObjectId id) { return id.stub()->openCount(); }
+  int openCount(AcDbObjectId id) { return AcDbSystemInternals::stub(id)->openCount(); }
 };
 
 TEST_F(Db, SeveralReadersOrOneWriter) {

@@ -1,17 +1,19 @@
 // Dynamic blocks: property definitions on a block definition, values kept by
 // each reference, anonymous representations, nested references, and the
 // refusals of setValue.
+#include "sim/dynblock.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "sim/host.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "cbtest/nested_drawing.h"
+#include "cbtest/typed_input.h"
 #include "dbxutil.h"
 #include "sim/editor.h"
 #include "sim/pick.h"
-#include "support/nested_drawing.h"
-#include "support/typed_input.h"
+#include "sim/view.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace {
 

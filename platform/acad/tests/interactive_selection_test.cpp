@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "arxHeaders.h"
-#include "support/nested_drawing.h"
-#include "support/typed_input.h"
+#include "cbtest/nested_drawing.h"
+#include "cbtest/typed_input.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // MText formatting codes read away into the text a person sees.
-#include <gtest/gtest.h>
+#include "mtext.h"
 
-#include "../src/mtext.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Picks as typed at object prompts: points seen from above with the entity
 // drawn last winning, nested picks through placed blocks, handle paths and "last".
+#include "sim/pick.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,8 +9,7 @@
 #include <vector>
 
 #include "arxHeaders.h"
-#include "sim/pick.h"
-#include "support/nested_drawing.h"
+#include "cbtest/nested_drawing.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // System variables: types, ranges, read-only ones, refusals, and the
 // drawing-resident ones that follow the working database.
+#include "cbtest/sysvars.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,11 +11,10 @@
 #include <variant>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/win32.h"
-#include "support/sysvars.h"
-#include "support/test_drawing.h"
 
 namespace {
 
@@ -134,20 +135,20 @@ TEST_F(SysVars, DrawingValuesLiveInTheWorkingDatabasesHeader) {
   ASSERT_EQ(setShortVar(L"LUNITS", 4), RTNORM);
   ASSERT_EQ(setRealVar(L"TEXTSIZE", 1.25), RTNORM);
   ASSERT_EQ(setShortVar(L"FILEDIA", 0), RTNORM);
-  const resbuf* lunits = doc->database()->impl().headerVar(L"$LUNITS");
+  const resbuf* lunits = AcDbSystemInternals::impl(doc->database()).headerVar(L"$LUNITS");
   ASSERT_NE(lunits, nullptr);
   EXPECT_EQ(lunits->restype, 70);
   EXPECT_EQ(lunits->resval.rint, 4);
-  const resbuf* textsize = doc->database()->impl().headerVar(L"$TEXTSIZE");
+  const resbuf* textsize = AcDbSystemInternals::impl(doc->database()).headerVar(L"$TEXTSIZE");
   ASSERT_NE(textsize, nullptr);
   EXPECT_EQ(textsize->restype, 40);
-  EXPECT_TRUE(doc->database()->impl().modifiedSinceSave);
+  EXPECT_TRUE(AcDbSystemInternals::impl(doc->database()).modifiedSinceSave);
 
   // A drawing that came with its own header value, and one without.
   auto other = std::make_unique<AcDbDatabase>();
   resbuf* item = acutNewRb(70);
   item->resval.rint = 3;
-  other->impl().setHeaderVar(L"$LUNITS", item);
+  AcDbSystemInternals::impl(*other).setHeaderVar(L"$LUNITS", item);
   AcApDocument* second = sim::acad::createDocument(std::move(other), L"C:\\plans\\b.dwg");
   EXPECT_EQ(get(L"LUNITS").second, Value(3));
   EXPECT_EQ(get(L"TEXTSIZE").second, Value(0.2));

@@ -1,14 +1,16 @@
 // Tables: cells and their texts with and without MText codes, styles by cell
 // and by row, sizes, the hit test and extents; table styles and the current one.
+#include "sim/table.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "dbtable.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "arxHeaders.h"
+#include "cbtest/sysvars.h"
+#include "cbtest/test_drawing.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
-#include "support/sysvars.h"
-#include "support/test_drawing.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ TEST_F(TextStyles, TextSizeThroughTheVariableAndTheDatabaseAgree) {
     EXPECT_EQ(realVar(L"TEXTSIZE"), c.after) << c.what;
   }
   // One value, kept where files carry it.
-  const resbuf* kept = db->impl().headerVar(L"$TEXTSIZE");
+  const resbuf* kept = AcDbSystemInternals::impl(db).headerVar(L"$TEXTSIZE");
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->restype, 40);
   EXPECT_EQ(kept->resval.rreal, 1.25);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "dbtable.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ struct Transforms : ::testing::Test {
   }
   template <class T>
   const T* peek(AcDbObjectId id) {
-    return T::cast(db->impl().peek(id));
+    return T::cast(AcDbSystemInternals::impl(*db).peek(id));
   }
 
   // A table of 3 rows (heights 1, 2, 3) and 2 columns (widths 4, 5) at (10, 20, 0).

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
+#include "sim/view.h"
 #include "sim/win32.h"
-#include "support/test_drawing.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(Ucs, TheMatrixHoldsTheAxesAndTheOriginOfTheDrawingAsked) {
 
 TEST_F(Ucs, AxesThatMakeNoSystemAreRefusedAndTheUcsStays) {
   turnUcs();
-  db->impl().modifiedSinceSave = false;
+  AcDbSystemInternals::impl(db).modifiedSinceSave = false;
   const struct {
     const char* name;
     AcGeVector3d x, y;
@@ -100,13 +101,13 @@ TEST_F(Ucs, AxesThatMakeNoSystemAreRefusedAndTheUcsStays) {
   };
   for (const auto& k : cases)
     EXPECT_EQ(sim::acad::setCurrentUcs(db, {1, 2, 3}, k.x, k.y), Acad::eInvalidInput) << k.name;
-  EXPECT_FALSE(db->impl().modifiedSinceSave);
+  EXPECT_FALSE(AcDbSystemInternals::impl(db).modifiedSinceSave);
   AcGeMatrix3d m;
   ASSERT_TRUE(acdbUcsMatrix(m));
   EXPECT_NEAR(m.entry[0][3], 10, kTolerance);
   ASSERT_EQ(sim::acad::setCurrentUcs(nullptr, {}, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis), Acad::eOk)
       << "the working drawing";
-  EXPECT_TRUE(db->impl().modifiedSinceSave);
+  EXPECT_TRUE(AcDbSystemInternals::impl(db).modifiedSinceSave);
   ASSERT_TRUE(acdbUcsMatrix(m));
   EXPECT_EQ(m.entry[0][3], 0);
 

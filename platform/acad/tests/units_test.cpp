@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "arxHeaders.h"
+#include "cbtest/sysvars.h"
 #include "sim/host.h"
-#include "support/sysvars.h"
 
 namespace {
 

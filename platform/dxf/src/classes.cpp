@@ -1,4 +1,5 @@
 #include "dxf/classes.h"
+#include "sim/dynblock.h"
 
 namespace dxf {
 

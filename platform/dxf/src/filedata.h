@@ -1,6 +1,6 @@
 #pragma once
 // What a drawing file holds that the database does not model, kept with the
-// database (Impl::fileData) from reading to writing.
+// database (AcDbDatabaseImpl::fileData) from reading to writing.
 #include <memory>
 #include <set>
 #include <unordered_map>

@@ -6,6 +6,7 @@
 #include "acutads.h"
 #include "dbdatabase.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 
 namespace dxf {
 
@@ -47,7 +48,8 @@ void fill(resbuf* rb, const Item& it, AcDbDatabase* db, const wchar_t* text) {
       rb->resval.rbinary.buf = const_cast<char*>(reinterpret_cast<const char*>(it.bytes.data()));
       break;
     case AcRbValueKind::kName:
-      rb->resval.rlname[0] = static_cast<Adesk::Int64>(reinterpret_cast<Adesk::IntPtr>(resolve(db, it.handle).stub()));
+      rb->resval.rlname[0] = rb->resval.rlname[1] = 0;  // stays so for a null reference
+      acdbGetAdsName(rb->resval.rlname, resolve(db, it.handle));
       break;
     case AcRbValueKind::kNone:
       break;
@@ -160,8 +162,11 @@ Acad::ErrorStatus WriteFiler::writeItem(const resbuf& rb) {
                                         ? static_cast<size_t>(rb.resval.rbinary.clen)
                                         : 0));
       return Acad::eOk;
-    case AcRbValueKind::kName:
-      return writeObjectId(code, acdbDxfItemObjectId(rb));
+    case AcRbValueKind::kName: {
+      AcDbObjectId id;
+      acdbGetObjectId(id, rb.resval.rlname);
+      return writeObjectId(code, id);
+    }
     case AcRbValueKind::kNone:
       break;
   }

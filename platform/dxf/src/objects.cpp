@@ -14,7 +14,7 @@ std::wstring wide(const std::string& s) { return decodeText(s); }
 std::string narrow(const std::wstring& s) { return encodeText(s); }
 }  // namespace
 
-FilingIn::FilingIn(AcDbObject* obj) : mStub(obj->stub()) {
+FilingIn::FilingIn(AcDbObject* obj) : mStub(AcDbSystemInternals::stub(obj)) {
   if (mStub) mStub->writer = true;
 }
 
@@ -122,9 +122,11 @@ void fileOut(WriteFiler& filer, const AcDbObject* obj) {
   const std::vector<RawSub>* sequence = nullptr;
   if (const RawData* raw = rawDataOf(obj)) {
     sequence = &raw->sequence;
-  } else if (auto* ref = AcDbBlockReference::cast(obj); ref && ref->attributesFollow && obj->database()) {
+  } else if (auto* ref = AcDbBlockReference::cast(obj);
+             ref && AcDbSystemInternals::attributesFollow(ref) && obj->database()) {
     const FileData& data = fileData(*obj->database());
-    if (auto it = data.attributes.find(obj->stub()); it != data.attributes.end()) sequence = &it->second;
+    if (auto it = data.attributes.find(AcDbSystemInternals::stub(obj)); it != data.attributes.end())
+      sequence = &it->second;
   }
   if (!sequence) return;
   for (const RawSub& sub : *sequence) {

@@ -101,7 +101,7 @@ class Reader {
   void checkApplications();
   void finish();
 
-  AcDbDatabase::Impl& impl() { return mDb->impl(); }
+  AcDbDatabaseImpl& impl() { return AcDbSystemInternals::impl(*mDb); }
   AcDbObjectId idOf(size_t i) const { return mLoaded[i].id; }
 
   std::string_view mText;
@@ -406,7 +406,7 @@ void Reader::fileInAll(bool tables) {
 }
 
 void Reader::buildTables() {
-  AcDbDatabase::Impl& d = impl();
+  AcDbDatabaseImpl& d = impl();
   for (const TableRead& t : mTables) {
     AcDbObjectId tableId = idOf(t.table);
     if (t.name == "LAYER") d.layerTable = tableId;
@@ -431,21 +431,22 @@ void Reader::buildTables() {
           throw FormatError(mLoaded[r].tags.line, "second " + t.name + " record named " + inQuotes(rec->name().str()));
       }
       rec->setOwnerId(tableId);
-      typed->appendRecordId(idOf(r));
+      AcDbSystemInternals::appendRecordId(typed, idOf(r));
     }
   }
   ensureTables(*mDb);
 }
 
 void Reader::buildBlocks() {
-  AcDbDatabase::Impl& d = impl();
+  AcDbDatabaseImpl& d = impl();
   auto* table = AcDbBlockTable::cast(d.peek(d.blockTable));
   std::unordered_set<AcDbStub*> seen;
   for (BlockRead& b : mBlocks) {
     AcDbObjectId id;
     if (!b.owner.isNull()) {
       auto it = d.byHandle.find(b.owner.value());
-      if (it != d.byHandle.end() && table->has(AcDbObjectId(it->second))) id = AcDbObjectId(it->second);
+      if (it != d.byHandle.end() && table->has(AcDbSystemInternals::objectId(it->second)))
+        id = AcDbSystemInternals::objectId(it->second);
     }
     if (id.isNull() && table->getAt(b.name.c_str(), id) != Acad::eOk) {
       // A file without block records (older releases): the block makes its own.
@@ -455,28 +456,30 @@ void Reader::buildBlocks() {
         throw FormatError(b.line, "invalid block name " + inQuotes(b.name));
       }
       id = addNew(*mDb, rec, d.blockTable);
-      table->appendRecordId(id);
+      AcDbSystemInternals::appendRecordId(table, id);
     }
-    if (!seen.insert(id.stub()).second) throw FormatError(b.line, "second block " + inQuotes(b.name));
+    if (!seen.insert(AcDbSystemInternals::stub(id)).second)
+      throw FormatError(b.line, "second block " + inQuotes(b.name));
     b.record = id;
     auto* rec = AcDbBlockTableRecord::cast(d.peek(id));
-    rec->beginHandle = b.begin;
-    rec->endHandle = b.end;
-    rec->blockFlags = b.flags;
-    rec->description = b.description;
-    rec->pathName = b.path;
+    auto& records = AcDbSystemInternals::blockRecords(rec);
+    records.beginHandle = b.begin;
+    records.endHandle = b.end;
+    records.flags = b.flags;
+    records.description = b.description;
+    records.pathName = b.path;
     FilingIn open(rec);
     rec->setOrigin(b.origin);
   }
 }
 
 void Reader::placeEntities() {
-  AcDbDatabase::Impl& d = impl();
+  AcDbDatabaseImpl& d = impl();
   auto* table = AcDbBlockTable::cast(d.peek(d.blockTable));
   auto append = [&](AcDbObjectId blockId, size_t i) {
     auto* block = AcDbBlockTableRecord::cast(d.peek(blockId));
     mLoaded[i].obj->setOwnerId(blockId);
-    block->appendEntityId(idOf(i));
+    AcDbSystemInternals::appendEntityId(block, idOf(i));
   };
   for (const BlockRead& b : mBlocks)
     for (size_t i : b.entities) append(b.record, i);
@@ -488,12 +491,13 @@ void Reader::placeEntities() {
 }
 
 void Reader::resolveLayers() {
-  AcDbDatabase::Impl& d = impl();
+  AcDbDatabaseImpl& d = impl();
   auto* layers = AcDbLayerTable::cast(d.peek(d.layerTable));
   for (Loaded& l : mLoaded) {
     auto* ent = AcDbEntity::cast(l.obj);
     if (!ent || !ent->layerId().isNull()) continue;
-    AcString name = ent->pendingLayerName().isEmpty() ? AcString(L"0") : ent->pendingLayerName();
+    const AcString& pending = AcDbSystemInternals::pendingLayerName(ent);
+    AcString name = pending.isEmpty() ? AcString(L"0") : pending;
     AcDbObjectId id;
     if (layers->getAt(name, id) != Acad::eOk) {
       // A layer the file uses but does not list is made, as the host does.
@@ -503,14 +507,14 @@ void Reader::resolveLayers() {
         throw FormatError(l.tags.line, "invalid layer name " + inQuotes(name.str()));
       }
       id = addNew(*mDb, rec, d.layerTable);
-      layers->appendRecordId(id);
+      AcDbSystemInternals::appendRecordId(layers, id);
     }
-    ent->setLayerDirect(id);
+    AcDbSystemInternals::setLayerDirect(ent, id);
   }
 }
 
 void Reader::checkApplications() {
-  AcDbDatabase::Impl& d = impl();
+  AcDbDatabaseImpl& d = impl();
   auto* apps = AcDbRegAppTable::cast(d.peek(d.regAppTable));
   for (const Loaded& l : mLoaded) {
     const RawTag* xd = xdataStart(l.tags.first, l.tags.last);
@@ -525,7 +529,7 @@ void Reader::checkApplications() {
 }
 
 void Reader::finish() {
-  AcDbDatabase::Impl& d = impl();
+  AcDbDatabaseImpl& d = impl();
   for (size_t i : mObjects) mData->objectOrder.push_back(idOf(i));
   for (size_t i : mObjects) {
     if (AcDbDictionary::cast(mLoaded[i].obj)) {
@@ -549,8 +553,8 @@ void Reader::finish() {
   const std::wstring seed = decodeText(formatHandle(AcDbHandle(d.handseed)));
   d.setHeaderVar(L"$HANDSEED", acutBuildList(5, seed.c_str(), 0));
   for (auto& [index, subs] : mAttributes) {
-    static_cast<AcDbBlockReference*>(mLoaded[index].obj)->attributesFollow = true;
-    mData->attributes[idOf(index).stub()] = std::move(subs);
+    AcDbSystemInternals::setAttributesFollow(static_cast<AcDbBlockReference*>(mLoaded[index].obj), true);
+    mData->attributes[AcDbSystemInternals::stub(idOf(index))] = std::move(subs);
   }
   d.fileData = mData;
   d.modifiedSinceSave = false;
@@ -622,7 +626,8 @@ ReadResult readDrawing(const std::string& hostPath) {
   if (result.database) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
-    result.database->impl().fileName = sim::win32::toWindowsPath(ec ? hostPath : absolute.lexically_normal().string());
+    AcDbSystemInternals::impl(*result.database).fileName =
+        sim::win32::toWindowsPath(ec ? hostPath : absolute.lexically_normal().string());
   }
   return result;
 }

@@ -15,7 +15,7 @@ const char* const kTableOrder[9] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", 
                                     "BLOCK_RECORD"};
 
 FileData& fileData(AcDbDatabase& db) {
-  std::any& slot = db.impl().fileData;
+  std::any& slot = AcDbSystemInternals::impl(db).fileData;
   if (auto* kept = std::any_cast<std::shared_ptr<FileData>>(&slot); kept && *kept) return **kept;
   auto made = std::make_shared<FileData>();
   slot = made;
@@ -23,7 +23,7 @@ FileData& fileData(AcDbDatabase& db) {
 }
 
 AcDbObjectId addNew(AcDbDatabase& db, AcDbObject* obj, AcDbObjectId owner) {
-  AcDbDatabase::Impl& d = db.impl();
+  AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   obj->setOwnerId(owner);
   AcDbObjectId id;
   d.addWithHandle(id, obj, AcDbHandle(d.handseed));
@@ -33,23 +33,23 @@ AcDbObjectId addNew(AcDbDatabase& db, AcDbObject* obj, AcDbObjectId owner) {
 namespace {
 template <class Table>
 AcDbObjectId table(AcDbDatabase& db, AcDbObjectId& slot) {
-  if (!Table::cast(db.impl().peek(slot))) slot = addNew(db, new Table, AcDbObjectId());
+  if (!Table::cast(AcDbSystemInternals::impl(db).peek(slot))) slot = addNew(db, new Table, AcDbObjectId());
   return slot;
 }
 
 template <class Record>
 AcDbObjectId record(AcDbDatabase& db, AcDbObjectId tableId, const ACHAR* name) {
-  auto* t = AcDbSymbolTable::cast(db.impl().peek(tableId));
+  auto* t = AcDbSymbolTable::cast(AcDbSystemInternals::impl(db).peek(tableId));
   AcDbObjectId id;
   if (t->getAt(name, id) == Acad::eOk) return id;
   auto* rec = new Record;
   rec->setName(name);
   id = addNew(db, rec, tableId);
-  t->appendRecordId(id);
+  AcDbSystemInternals::appendRecordId(t, id);
   return id;
 }
 
-bool usable(const AcDbDatabase::Impl& d, AcDbObjectId id) { return d.peek(id) && !id.isErased(); }
+bool usable(const AcDbDatabaseImpl& d, AcDbObjectId id) { return d.peek(id) && !id.isErased(); }
 
 // Tags of a raw object under construction.
 struct Tags {
@@ -65,7 +65,7 @@ struct Tags {
   Tags& point(int code, double x, double y, double z) { return (*this)(code, x)(code + 10, y)(code + 20, z); }
 };
 
-AcDbHandle nextHandle(AcDbDatabase& db) { return AcDbHandle(db.impl().handseed); }
+AcDbHandle nextHandle(AcDbDatabase& db) { return AcDbHandle(AcDbSystemInternals::impl(db).handseed); }
 
 AcDbObjectId addRaw(AcDbDatabase& db, const char* type, AcDbObjectId owner, Tags tags) {
   auto* obj = new DxfRawObject;
@@ -125,7 +125,7 @@ void addStandardTable(AcDbDatabase& db, FileData& data, const std::string& name)
     standard(2, "Standard")(70, 0);
     Tags extra;
     // The table lists its styles: the one entry gets the handle after the table's.
-    extra(100, "AcDbDimStyleTable")(71, 1)(340, AcDbHandle(db.impl().handseed + 1));
+    extra(100, "AcDbDimStyleTable")(71, 1)(340, AcDbHandle(AcDbSystemInternals::impl(db).handseed + 1));
     addRawTable(db, data, "DIMSTYLE", {standard}, "DIMSTYLE", extra);
   }
 }
@@ -146,11 +146,11 @@ Tags layoutTags(AcDbHandle handle, AcDbObjectId dict, AcDbObjectId block, const 
 }
 
 void addLayouts(AcDbDatabase& db, AcDbDictionary* nod) {
-  AcDbDatabase::Impl& d = db.impl();
+  AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   auto* dict = new AcDbDictionary;
   dict->addPersistentReactor(nod->objectId());
   AcDbObjectId dictId = addNew(db, dict, nod->objectId());
-  nod->appendEntry(L"ACAD_LAYOUT", dictId);
+  AcDbSystemInternals::appendEntry(nod, L"ACAD_LAYOUT", dictId);
   struct {
     const ACHAR* key;
     const char* name;
@@ -160,14 +160,14 @@ void addLayouts(AcDbDatabase& db, AcDbDictionary* nod) {
   for (const auto& l : layouts) {
     AcDbObjectId id = addRaw(db, "LAYOUT", dictId, layoutTags(nextHandle(db), dictId, l.block, l.name, l.tab, l.tab == 0));
     d.peek(id)->addPersistentReactor(dictId);
-    dict->appendEntry(l.key, id);
-    if (auto* block = AcDbBlockTableRecord::cast(d.peek(l.block))) block->setLayoutIdDirect(id);
+    AcDbSystemInternals::appendEntry(dict, l.key, id);
+    if (auto* block = AcDbBlockTableRecord::cast(d.peek(l.block))) AcDbSystemInternals::setLayoutIdDirect(block, id);
   }
 }
 }  // namespace
 
 void ensureTables(AcDbDatabase& db) {
-  AcDbDatabase::Impl& d = db.impl();
+  AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   table<AcDbBlockTable>(db, d.blockTable);
   table<AcDbLayerTable>(db, d.layerTable);
   table<AcDbRegAppTable>(db, d.regAppTable);
@@ -184,12 +184,12 @@ void ensureTables(AcDbDatabase& db) {
 }
 
 void ensureNamedObjects(AcDbDatabase& db) {
-  AcDbDatabase::Impl& d = db.impl();
+  AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   if (!AcDbDictionary::cast(d.peek(d.namedObjects))) d.namedObjects = addNew(db, new AcDbDictionary, AcDbObjectId());
 }
 
 void ensureStandardContent(AcDbDatabase& db) {
-  AcDbDatabase::Impl& d = db.impl();
+  AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
   ensureTables(db);
   ensureNamedObjects(db);
   FileData& data = fileData(db);
@@ -201,17 +201,18 @@ void ensureStandardContent(AcDbDatabase& db) {
     if (!present) addStandardTable(db, data, n);
   }
   auto* blocks = AcDbBlockTable::cast(d.peek(d.blockTable));
-  for (const AcDbObjectId& id : blocks->recordIds()) {
+  for (const AcDbObjectId& id : AcDbSystemInternals::recordIds(blocks)) {
     auto* block = AcDbBlockTableRecord::cast(d.peek(id));
     if (!block) continue;
-    if (block->beginHandle.isNull()) block->beginHandle = AcDbHandle(d.handseed++);
-    if (block->endHandle.isNull()) block->endHandle = AcDbHandle(d.handseed++);
+    auto& records = AcDbSystemInternals::blockRecords(block);
+    if (records.beginHandle.isNull()) records.beginHandle = AcDbHandle(d.handseed++);
+    if (records.endHandle.isNull()) records.endHandle = AcDbHandle(d.handseed++);
   }
   auto* nod = AcDbDictionary::cast(d.peek(d.namedObjects));
   if (!nod->has(L"ACAD_GROUP")) {
     auto* groups = new AcDbDictionary;
     groups->addPersistentReactor(d.namedObjects);
-    nod->appendEntry(L"ACAD_GROUP", addNew(db, groups, d.namedObjects));
+    AcDbSystemInternals::appendEntry(nod, L"ACAD_GROUP", addNew(db, groups, d.namedObjects));
   }
   if (!nod->has(L"ACAD_LAYOUT")) addLayouts(db, nod);
 }

@@ -10,6 +10,7 @@
 #include "dxf/typedtags.h"
 #include "filedata.h"
 #include "sim/dbimpl.h"
+#include "sim/view.h"
 
 namespace dxf {
 
@@ -26,13 +27,13 @@ bool namesActive(std::string_view name) {
 
 AcDbObjectId activeViewportEntry(const AcDbDatabase& db) {
   // Looked at, not made: a drawing never read nor saved has no table yet.
-  const auto* kept = std::any_cast<std::shared_ptr<FileData>>(&db.impl().fileData);
+  const auto* kept = std::any_cast<std::shared_ptr<FileData>>(&AcDbSystemInternals::impl(db).fileData);
   if (!kept || !*kept) return AcDbObjectId();
   for (const RawTable& table : (*kept)->rawTables) {
     if (table.name != "VPORT") continue;
     for (const AcDbObjectId& id : table.records) {
       if (id.isErased()) continue;
-      const RawData* raw = rawDataOf(db.impl().peek(id));
+      const RawData* raw = rawDataOf(AcDbSystemInternals::impl(db).peek(id));
       if (!raw) continue;
       for (const RawTag& tag : raw->tags)
         if (tag.code == 2) {

@@ -20,6 +20,7 @@
 #include "dxf/typedtags.h"
 #include "filedata.h"
 #include "sim/dbimpl.h"
+#include "sim/resbuf.h"
 #include "sim/win32.h"
 
 namespace dxf {
@@ -30,7 +31,8 @@ bool sameNoCase(const std::wstring& a, const wchar_t* b) { return AcString(a).co
 
 class Writer {
  public:
-  explicit Writer(AcDbDatabase& db) : mDb(db), d(db.impl()), mData(fileData(db)), mFiler(&db, mOut) {}
+  explicit Writer(AcDbDatabase& db)
+      : mDb(db), d(AcDbSystemInternals::impl(db)), mData(fileData(db)), mFiler(&db, mOut) {}
   std::string run();
 
  private:
@@ -52,7 +54,7 @@ class Writer {
   void objects();
 
   AcDbDatabase& mDb;
-  AcDbDatabase::Impl& d;
+  AcDbDatabaseImpl& d;
   FileData& mData;
   TagWriter mOut;
   WriteFiler mFiler;
@@ -155,7 +157,7 @@ void Writer::typedTable(const char* name, AcDbObjectId tableId) {
   mOut.write(0, "TABLE");
   mOut.write(2, name);
   fileOutBody(mFiler, table);
-  for (const AcDbObjectId& id : table->recordIds())
+  for (const AcDbObjectId& id : AcDbSystemInternals::recordIds(table))
     if (AcDbObject* rec = live(id)) fileOut(mFiler, rec);
   mOut.write(0, "ENDTAB");
 }
@@ -189,7 +191,7 @@ void Writer::tables() {
 }
 
 void Writer::blockEntities(const AcDbBlockTableRecord* block) {
-  for (const AcDbObjectId& id : block->entityIds())
+  for (const AcDbObjectId& id : AcDbSystemInternals::entityIds(block))
     if (AcDbObject* ent = live(id)) fileOut(mFiler, ent);
 }
 
@@ -198,12 +200,13 @@ void Writer::blockEntities(const AcDbBlockTableRecord* block) {
 void Writer::blocks() {
   section("BLOCKS");
   auto* table = AcDbBlockTable::cast(live(d.blockTable));
-  for (const AcDbObjectId& id : table ? table->recordIds() : std::vector<AcDbObjectId>()) {
+  for (const AcDbObjectId& id : table ? AcDbSystemInternals::recordIds(table) : std::vector<AcDbObjectId>()) {
     auto* block = AcDbBlockTableRecord::cast(live(id));
     if (!block) continue;
     const bool space = id == d.modelSpace || id == d.paperSpace;
     const bool paper = id == d.paperSpace || (block->isLayout() && id != d.modelSpace);
     const std::string blockHandle = formatHandle(id.handle());
+    const auto& records = AcDbSystemInternals::blockRecords(block);
     auto common = [&](AcDbHandle handle, const char* subclass) {
       mOut.write(5, formatHandle(handle));
       mOut.write(330, blockHandle);
@@ -213,16 +216,16 @@ void Writer::blocks() {
       mOut.write(100, subclass);
     };
     mOut.write(0, "BLOCK");
-    common(block->beginHandle, "AcDbBlockBegin");
+    common(records.beginHandle, "AcDbBlockBegin");
     mOut.write(2, encodeText(block->name().str()));
-    mOut.write(70, std::to_string(block->blockFlags));
+    mOut.write(70, std::to_string(records.flags));
     mFiler.writePoint3d(10, block->origin());
     mOut.write(3, encodeText(block->name().str()));
-    mOut.write(1, encodeText(block->pathName.str()));
-    if (!block->description.isEmpty()) mOut.write(4, encodeText(block->description.str()));
+    mOut.write(1, encodeText(records.pathName.str()));
+    if (!records.description.isEmpty()) mOut.write(4, encodeText(records.description.str()));
     if (!space) blockEntities(block);
     mOut.write(0, "ENDBLK");
-    common(block->endHandle, "AcDbBlockEnd");
+    common(records.endHandle, "AcDbBlockEnd");
   }
   endSection();
 }
@@ -238,12 +241,12 @@ void Writer::objects() {
   section("OBJECTS");
   std::unordered_set<const AcDbStub*> done;
   for (const RawTable& t : mData.rawTables) {
-    done.insert(t.table.stub());
-    for (const AcDbObjectId& r : t.records) done.insert(r.stub());
+    done.insert(AcDbSystemInternals::stub(t.table));
+    for (const AcDbObjectId& r : t.records) done.insert(AcDbSystemInternals::stub(r));
   }
   auto write = [&](AcDbObjectId id) {
     AcDbObject* obj = live(id);
-    if (!obj || !done.insert(id.stub()).second) return;
+    if (!obj || !done.insert(AcDbSystemInternals::stub(id)).second) return;
     if (AcDbEntity::cast(obj) || AcDbSymbolTable::cast(obj) || AcDbSymbolTableRecord::cast(obj)) return;
     if (dxfTypeOf(obj).empty()) return;  // nothing a file can hold
     fileOut(mFiler, obj);
@@ -251,7 +254,7 @@ void Writer::objects() {
   write(d.namedObjects);  // the root: first, as readers expect
   for (const AcDbObjectId& id : mData.objectOrder) write(id);
   for (AcDbStub* stub : d.stubs)
-    if (stub->object) write(AcDbObjectId(stub));
+    if (stub->object) write(AcDbSystemInternals::objectId(stub));
   endSection();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "drawing_support.h"
+#include "sim/resbuf.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;

@@ -7,9 +7,10 @@
 #include <fstream>
 #include <memory>
 
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "drawing_support.h"
-#include "support/test_drawing.h"
+#include "sim/dbimpl.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -28,11 +29,11 @@ AcDbObjectId addReference(AcDbObjectId space, AcDbObjectId block, AcGePoint3d at
 // "INSERT handle owner block position scales degrees" of each reference of a block, in order.
 std::vector<std::string> references(AcDbDatabase& db, AcDbObjectId space) {
   std::vector<std::string> out;
-  auto* block = AcDbBlockTableRecord::cast(db.impl().peek(space));
-  for (const AcDbObjectId& id : block->entityIds()) {
-    auto* ref = AcDbBlockReference::cast(db.impl().peek(id));
+  auto* block = peekAs<AcDbBlockTableRecord>(db, space);
+  for (const AcDbObjectId& id : AcDbSystemInternals::entityIds(block)) {
+    auto* ref = peekAs<AcDbBlockReference>(db, id);
     if (!ref) continue;
-    auto* def = AcDbBlockTableRecord::cast(db.impl().peek(ref->blockTableRecord()));
+    auto* def = peekAs<AcDbBlockTableRecord>(db, ref->blockTableRecord());
     const AcGeScale3d s = ref->scaleFactors();
     char degrees[32];
     std::snprintf(degrees, sizeof degrees, "%.9g", ref->rotation() * 180 / M_PI);
@@ -80,7 +81,7 @@ TEST_F(BlockDrawing, NestedDefinitionsAndReferencesReopenAsSaved) {
   EXPECT_EQ(references(back, back.modelSpaceId()), references(*db, db->modelSpaceId()));
   EXPECT_EQ(references(back, idOf(back, hex(outer))), references(*db, outer));
   ASSERT_EQ(references(back, idOf(back, hex(outer))).size(), 1u);
-  auto* ref = AcDbBlockReference::cast(back.impl().peek(idOf(back, hex(top))));
+  auto* ref = peekAs<AcDbBlockReference>(back, idOf(back, hex(top)));
   ASSERT_TRUE(ref);
   resbuf* xd = ref->xData(L"CELLBRIDGE");
   ASSERT_TRUE(xd && xd->rbnext);

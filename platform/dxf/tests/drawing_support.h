@@ -16,6 +16,7 @@
 #include "dxf/typedtags.h"
 #include "sim/dbimpl.h"
 #include "sim/host.h"
+#include "sim/resbuf.h"
 #include "sim/win32.h"
 
 namespace dxftest {
@@ -70,6 +71,12 @@ inline AcDbObjectId idOf(AcDbDatabase& db, const std::string& handleHex) {
   return id;
 }
 
+// The object behind an id, looked at without opening it; null when it is no T.
+template <class T>
+T* peekAs(const AcDbDatabase& db, AcDbObjectId id) {
+  return T::cast(AcDbSystemInternals::impl(db).peek(id));
+}
+
 inline std::string utf8(const AcString& s) { return sim::win32::toUtf8(s.str()); }
 
 // Numbers as Python's repr() prints them: the shortest form that reads back the same.
@@ -83,9 +90,9 @@ inline std::string point(const AcGePoint3d& p) {
 // One fact a line: "entity LINE handle layer start end" and "xdata handle app code:value ...".
 inline std::vector<std::string> facts(AcDbDatabase& db, const std::vector<std::wstring>& apps) {
   std::vector<std::string> out;
-  auto* ms = AcDbBlockTableRecord::cast(db.impl().peek(db.modelSpaceId()));
-  for (const AcDbObjectId& id : ms->entityIds()) {
-    auto* line = AcDbLine::cast(db.impl().peek(id));
+  auto* ms = peekAs<AcDbBlockTableRecord>(db, db.modelSpaceId());
+  for (const AcDbObjectId& id : AcDbSystemInternals::entityIds(ms)) {
+    auto* line = peekAs<AcDbLine>(db, id);
     if (!line) continue;
     out.push_back("entity\tLINE\t" + hex(id) + "\t" + utf8(line->layer()) + "\t" + point(line->startPoint()) + "\t" +
                   point(line->endPoint()));

@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "cbtest/test_drawing.h"
+#include "drawing_support.h"
 #include "dxf/classes.h"
 #include "dxf/objects.h"
-#include "drawing_support.h"
-#include "support/test_drawing.h"
+#include "sim/dbimpl.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -58,22 +59,22 @@ TEST_F(Drawing, ReopensWithTheSameHandlesLayersEntitiesAndExtendedData) {
   std::unique_ptr<AcDbDatabase> again = reopen(text);
   ASSERT_TRUE(again);
   EXPECT_EQ(facts(*again, {L"CELLBRIDGE", L"OTHERAPP"}), facts(*db, {L"CELLBRIDGE", L"OTHERAPP"}));
-  resbuf* before = db->impl().peek(a)->xData();
-  resbuf* after = again->impl().peek(idOf(*again, hex(a)))->xData();
+  resbuf* before = peekAs<AcDbObject>(*db, a)->xData();
+  resbuf* after = peekAs<AcDbObject>(*again, idOf(*again, hex(a)))->xData();
   EXPECT_EQ(dxf::xdataForm(after), dxf::xdataForm(before)) << "every kind of item, binary and handles included";
   acutRelRb(before);
   acutRelRb(after);
 
-  auto* layer = AcDbLayerTableRecord::cast(again->impl().peek(idOf(*again, hex(walls))));
+  auto* layer = peekAs<AcDbLayerTableRecord>(*again, idOf(*again, hex(walls)));
   ASSERT_TRUE(layer);
   EXPECT_EQ(layer->name(), L"Walls \u00e9");
   EXPECT_EQ(layer->colorIndex(), 1);
   EXPECT_TRUE(layer->isLocked());
-  auto* paperLine = AcDbLine::cast(again->impl().peek(idOf(*again, hex(paper))));
+  auto* paperLine = peekAs<AcDbLine>(*again, idOf(*again, hex(paper)));
   ASSERT_TRUE(paperLine);
   EXPECT_EQ(paperLine->ownerId(), again->paperSpaceId());
   EXPECT_EQ(paperLine->layerId(), layer->objectId());
-  EXPECT_EQ(AcDbLine::cast(again->impl().peek(idOf(*again, hex(b))))->ownerId(), again->modelSpaceId());
+  EXPECT_EQ(peekAs<AcDbLine>(*again, idOf(*again, hex(b)))->ownerId(), again->modelSpaceId());
   EXPECT_EQ(again->clayer(), layer->objectId());
   EXPECT_EQ(again->modelSpaceId().handle(), db->modelSpaceId().handle());
   EXPECT_EQ(again->namedObjectsDictionaryId().handle(), db->namedObjectsDictionaryId().handle());
@@ -82,7 +83,7 @@ TEST_F(Drawing, ReopensWithTheSameHandlesLayersEntitiesAndExtendedData) {
   EXPECT_EQ(again->handseed(), db->handseed());
   EXPECT_EQ(dxf::writeDrawingText(*again), text);
   EXPECT_EQ(dxf::writeDrawingText(*db), text);
-  EXPECT_FALSE(again->impl().modifiedSinceSave);
+  EXPECT_FALSE(AcDbSystemInternals::impl(*again).modifiedSinceSave);
 }
 
 TEST_F(Drawing, NewObjectsAfterAReopenTakeHandlesNoOneHas) {
@@ -121,7 +122,7 @@ TEST_F(Drawing, SavingLooksAtObjectsWithoutOpeningThem) {
   reading->close();
   std::unique_ptr<AcDbDatabase> again = reopen(text);
   ASSERT_TRUE(again);
-  EXPECT_EQ(AcDbLine::cast(again->impl().peek(idOf(*again, hex(a))))->endPoint(), AcGePoint3d(7, 0, 0));
+  EXPECT_EQ(peekAs<AcDbLine>(*again, idOf(*again, hex(a)))->endPoint(), AcGePoint3d(7, 0, 0));
 }
 
 TEST_F(Drawing, ErasedObjectsAreNotWritten) {
@@ -133,9 +134,9 @@ TEST_F(Drawing, ErasedObjectsAreNotWritten) {
   ent->close();
   std::unique_ptr<AcDbDatabase> again = reopen(dxf::writeDrawingText(*db));
   ASSERT_TRUE(again);
-  auto* ms = AcDbBlockTableRecord::cast(again->impl().peek(again->modelSpaceId()));
-  ASSERT_EQ(ms->entityIds().size(), 1u);
-  EXPECT_EQ(ms->entityIds()[0].handle(), b.handle());
+  auto* ms = peekAs<AcDbBlockTableRecord>(*again, again->modelSpaceId());
+  ASSERT_EQ(AcDbSystemInternals::entityIds(ms).size(), 1u);
+  EXPECT_EQ(AcDbSystemInternals::entityIds(ms)[0].handle(), b.handle());
 }
 
 // ---- data we do not model -------------------------------------------------------
@@ -160,7 +161,7 @@ TEST(UnknownData, ComesBackUnchangedAsTags) {
   EXPECT_EQ(sectionNamed(after, "VENDORDATA"), sectionNamed(before, "VENDORDATA"));
 
   // The raw entities are entities of the database, where the file put them.
-  auto* circle = AcDbEntity::cast(db.impl().peek(idOf(db, "21")));
+  auto* circle = peekAs<AcDbEntity>(db, idOf(db, "21"));
   ASSERT_TRUE(circle);
   EXPECT_EQ(circle->ownerId(), db.modelSpaceId());
   EXPECT_EQ(circle->layer(), L"Walls");
@@ -175,11 +176,11 @@ TEST(UnknownData, ComesBackUnchangedAsTags) {
   EXPECT_EQ(blocks->getAt(L"Door", door), Acad::eOk);
   blocks->close();
   std::vector<std::string> order;
-  for (const AcDbObjectId& id : AcDbBlockTableRecord::cast(db.impl().peek(door))->entityIds()) order.push_back(hex(id));
+  for (const AcDbObjectId& id : AcDbSystemInternals::entityIds(peekAs<AcDbBlockTableRecord>(db, door)))
+    order.push_back(hex(id));
   EXPECT_EQ(order, (std::vector<std::string>{"19", "1A", "1B"})) << "the arc stays between the lines";
   AcDbObjectId vendor;
-  EXPECT_EQ(AcDbDictionary::cast(db.impl().peek(db.namedObjectsDictionaryId()))->getAt(L"VENDOR_DATA", vendor),
-            Acad::eOk);
+  EXPECT_EQ(peekAs<AcDbDictionary>(db, db.namedObjectsDictionaryId())->getAt(L"VENDOR_DATA", vendor), Acad::eOk);
   EXPECT_EQ(hex(vendor), "30");
 
   // Header variables in their order.
@@ -224,7 +225,7 @@ TEST(UnknownData, APolylineKeepsItsVerticesAsOneEntity) {
   ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
   AcDbDatabase& db = *r.database;
   std::vector<std::string> handles;
-  for (const AcDbObjectId& id : AcDbBlockTableRecord::cast(db.impl().peek(db.modelSpaceId()))->entityIds())
+  for (const AcDbObjectId& id : AcDbSystemInternals::entityIds(peekAs<AcDbBlockTableRecord>(db, db.modelSpaceId())))
     handles.push_back(hex(id));
   EXPECT_EQ(handles, (std::vector<std::string>{"A0", "A4"}));
   EXPECT_GT(db.handseed().value(), 0xA4u);
@@ -271,9 +272,9 @@ TEST(Minimal, AFileOfOnlyEntitiesWithoutHandlesReads) {
   dxf::ReadResult r = dxf::readDrawingText(text);
   ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
   AcDbDatabase& db = *r.database;
-  auto* ms = AcDbBlockTableRecord::cast(db.impl().peek(db.modelSpaceId()));
-  ASSERT_EQ(ms->entityIds().size(), 2u);
-  auto* line = AcDbLine::cast(db.impl().peek(ms->entityIds()[0]));
+  auto* ms = peekAs<AcDbBlockTableRecord>(db, db.modelSpaceId());
+  ASSERT_EQ(AcDbSystemInternals::entityIds(ms).size(), 2u);
+  auto* line = peekAs<AcDbLine>(db, AcDbSystemInternals::entityIds(ms)[0]);
   ASSERT_TRUE(line);
   EXPECT_FALSE(line->handle().isNull());
   EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
@@ -285,7 +286,7 @@ TEST(Minimal, AFileOfOnlyEntitiesWithoutHandlesReads) {
   layers->close();
   std::unique_ptr<AcDbDatabase> again = dxf::readDrawingText(dxf::writeDrawingText(db)).database;
   ASSERT_TRUE(again);
-  EXPECT_EQ(AcDbBlockTableRecord::cast(again->impl().peek(again->modelSpaceId()))->entityIds().size(), 2u);
+  EXPECT_EQ(AcDbSystemInternals::entityIds(peekAs<AcDbBlockTableRecord>(*again, again->modelSpaceId())).size(), 2u);
 }
 
 // ---- refusals ---------------------------------------------------------------------
@@ -358,8 +359,8 @@ TEST_F(Files, ReadGivesTheWindowsNameAndAMissingFileSaysSo) {
   ASSERT_EQ(dxf::writeDrawing(*db, path), L"");
   dxf::ReadResult r = dxf::readDrawing(path);
   ASSERT_TRUE(r.database) << sim::win32::toUtf8(r.error);
-  EXPECT_EQ(r.database->impl().fileName, sim::win32::toWindowsPath(path));
-  EXPECT_EQ(r.database->impl().fileName.substr(0, 3), L"Z:\\");
+  EXPECT_EQ(AcDbSystemInternals::impl(*r.database).fileName, sim::win32::toWindowsPath(path));
+  EXPECT_EQ(AcDbSystemInternals::impl(*r.database).fileName.substr(0, 3), L"Z:\\");
 
   const std::string missing = (dir / "none.dxf").string();
   dxf::ReadResult none = dxf::readDrawing(missing);

@@ -8,10 +8,13 @@
 #include <fstream>
 #include <memory>
 
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "dbdynblk.h"
 #include "drawing_support.h"
-#include "support/test_drawing.h"
+#include "sim/dbimpl.h"
+#include "sim/dynblock.h"
+#include "sim/resbuf.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -41,7 +44,7 @@ std::string valueText(const AcDbEvalVariant& v) {
 // What a caller sees of a reference: its dynamic and anonymous blocks, then one line a property.
 std::vector<std::string> dynamicFacts(AcDbDatabase& db, AcDbObjectId ref) {
   auto nameOf = [&](AcDbObjectId id) {
-    auto* rec = AcDbBlockTableRecord::cast(db.impl().peek(id));
+    auto* rec = peekAs<AcDbBlockTableRecord>(db, id);
     return rec ? utf8(rec->name()) : std::string("-");
   };
   AcDbDynBlockReference dyn(ref);

@@ -9,6 +9,8 @@
 
 #include "dbtable.h"
 #include "drawing_support.h"
+#include "sim/dbimpl.h"
+#include "sim/table.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -17,7 +19,7 @@ namespace {
 
 // "rows columns position title header style" then one line per row and per cell.
 std::vector<std::string> describe(AcDbDatabase& db, AcDbObjectId id) {
-  auto* t = AcDbTable::cast(db.impl().peek(id));
+  auto* t = peekAs<AcDbTable>(db, id);
   if (!t) return {"no table"};
   std::vector<std::string> out;
   out.push_back(std::to_string(t->numRows()) + "x" + std::to_string(t->numColumns()) + "\t" + point(t->position()) +
@@ -111,7 +113,7 @@ TEST_F(TableDrawing, TablesAndTableStylesReopenAsSaved) {
   AcDbDatabase& back = *r.database;
   EXPECT_EQ(describe(back, idOf(back, hex(table))), describe(*db, table));
   EXPECT_EQ(back.tablestyle(), idOf(back, hex(style)));
-  auto* s = AcDbTableStyle::cast(back.impl().peek(back.tablestyle()));
+  auto* s = peekAs<AcDbTableStyle>(back, back.tablestyle());
   ASSERT_TRUE(s);
   EXPECT_EQ(s->textHeight(AcDb::kDataRow), 2.5);
   EXPECT_EQ(s->textHeight(AcDb::kTitleRow), 3.5);
@@ -123,7 +125,7 @@ TEST_F(TableDrawing, TablesAndTableStylesReopenAsSaved) {
   EXPECT_EQ(t->textString(1, 1, AcValue::kIgnoreMtextFormat, plain), Acad::eOk);
   t->close();
   EXPECT_EQ(plain, L"12.5\n\u00b10.1 a\\b \u00e9");
-  auto* l = AcDbDataLink::cast(back.impl().peek(idOf(back, hex(link))));
+  auto* l = peekAs<AcDbDataLink>(back, idOf(back, hex(link)));
   ASSERT_TRUE(l);
   EXPECT_EQ(l->name(), L"Sizes");
   EXPECT_EQ(l->description(), L"Door sizes");

@@ -11,6 +11,7 @@
 
 #include "drawing_support.h"
 #include "dxf/objects.h"
+#include "sim/dbimpl.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -38,7 +39,7 @@ std::vector<std::pair<int, std::string>> headerVar(const std::string& text, cons
 
 // "name height width oblique flags flagBits prior font bigfont" of a style.
 std::string describe(AcDbDatabase& db, AcDbObjectId id) {
-  auto* s = AcDbTextStyleTableRecord::cast(db.impl().peek(id));
+  auto* s = peekAs<AcDbTextStyleTableRecord>(db, id);
   if (!s) return "no style";
   AcString font, bigFont;
   s->fileName(font);
@@ -111,8 +112,8 @@ TEST_F(TextStyleDrawing, StylesTheCurrentOneAndTheTextSizeReopenAsSaved) {
   EXPECT_EQ(describe(*back, back->textstyle()), describe(*db, fixed));
   EXPECT_EQ(describe(*back, idOf(*back, hex(standard))), describe(*db, standard));
   EXPECT_EQ(back->textsize(), 3.5);
-  resbuf* before = db->impl().peek(fixed)->xData();
-  resbuf* after = back->impl().peek(back->textstyle())->xData();
+  resbuf* before = peekAs<AcDbObject>(*db, fixed)->xData();
+  resbuf* after = peekAs<AcDbObject>(*back, back->textstyle())->xData();
   EXPECT_EQ(dxf::xdataForm(after), dxf::xdataForm(before));
   acutRelRb(before);
   acutRelRb(after);
@@ -176,9 +177,9 @@ TEST(TextStyleFile, TheCurrentStyleOfAFileOrStandard) {
     std::unique_ptr<AcDbDatabase> db = reopen(c.text + "  0\nEOF\n");
     ASSERT_TRUE(db) << c.what;
     EXPECT_EQ(describe(*db, db->textstyle()), c.current) << c.what;
-    auto* table = AcDbTextStyleTable::cast(db->impl().peek(db->textStyleTableId()));
+    auto* table = peekAs<AcDbTextStyleTable>(*db, db->textStyleTableId());
     ASSERT_TRUE(table) << c.what;
-    EXPECT_EQ(table->recordIds().size(), c.records) << c.what;
+    EXPECT_EQ(AcDbSystemInternals::recordIds(table).size(), c.records) << c.what;
     // What it saves reads back with the same current style.
     std::unique_ptr<AcDbDatabase> back = reopen(dxf::writeDrawingText(*db));
     ASSERT_TRUE(back) << c.what;

@@ -14,6 +14,8 @@
 #include "dbvport.h"
 #include "dbxutil.h"
 #include "drawing_support.h"
+#include "sim/dbimpl.h"
+#include "sim/view.h"
 
 using namespace dxftest;
 namespace fs = std::filesystem;
@@ -70,7 +72,7 @@ TEST_F(ViewDrawing, AViewportEzdxfWroteReadsWithItsViewDirectionAndWritesItsOthe
   read(fixtureText);
   const AcDbObjectId vp = idOf(*db, kViewport);
   EXPECT_EQ(vp.objectClass(), AcDbViewport::desc());
-  EXPECT_EQ(vp.database()->paperSpaceId(), AcDbEntity::cast(db->impl().peek(vp))->ownerId());
+  EXPECT_EQ(vp.database()->paperSpaceId(), peekAs<AcDbEntity>(*db, vp)->ownerId());
   EXPECT_EQ(viewDirection(vp), AcGeVector3d(1, -1, 1));
 
   const std::vector<dxf::RawTag> theirs = viewportGroups(tagsOf(fixtureText), kViewport);
@@ -192,7 +194,7 @@ TEST_F(ViewDrawing, ATurnedTableKeepsItsDirectionAndItsCellsThroughAFile) {
   const AcGePoint3d pick = turn * AcGePoint3d(10, 3.5, 0);
   EXPECT_EQ(cellAt(*db, pick), (std::pair{1, 2}));
   read(text);
-  auto* back = AcDbTable::cast(db->impl().peek(idOf(*db, hex(id))));
+  auto* back = peekAs<AcDbTable>(*db, idOf(*db, hex(id)));
   ASSERT_TRUE(back);
   EXPECT_NEAR(back->rotation(), M_PI / 6, 1e-15);
   EXPECT_EQ(cellAt(*db, pick), (std::pair{1, 2}));
@@ -216,7 +218,7 @@ TEST_F(ViewDrawing, ATurnedTableKeepsItsDirectionAndItsCellsThroughAFile) {
     if (inTable && tag.code == 30) out.write(50, "30.0");
   }
   read(out.text());
-  back = AcDbTable::cast(db->impl().peek(idOf(*db, hex(id))));
+  back = peekAs<AcDbTable>(*db, idOf(*db, hex(id)));
   ASSERT_TRUE(back);
   EXPECT_NEAR(back->rotation(), M_PI / 6, 1e-12);
 }

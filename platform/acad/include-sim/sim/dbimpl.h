@@ -1,12 +1,13 @@
 #pragma once
 // Platform-internal view of a database: used by the acad library itself, the
-// drawing-file layer and tests. Module code never includes it.
+// drawing-file layer, the console and tests. Module code never includes it.
 #include <any>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "dbmain.h"
+#include "sim/dbaccess.h"
 
 // What an object id points at. Stubs live until the process ends, so an id
 // kept after its object or database went away still resolves safely.
@@ -31,9 +32,11 @@ struct AcDbHeaderVar {
   resbuf* items = nullptr;
 };
 
-struct AcDbDatabase::Impl {
-  explicit Impl(AcDbDatabase* self) : self(self) {}
-  ~Impl();
+// A database's own state (AcDbSystemInternals::impl gives it).
+class AcDbDatabaseImpl {
+ public:
+  explicit AcDbDatabaseImpl(AcDbDatabase* self) : self(self) {}
+  ~AcDbDatabaseImpl();
 
   AcDbDatabase* self;
   std::unordered_map<Adesk::UInt64, AcDbStub*> byHandle;

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "arxHeaders.h"
+#include "cbtest/test_drawing.h"
 #include "dbblkref.h"
 #include "sim/host.h"
-#include "support/test_drawing.h"
 
 namespace cbtest {
 
