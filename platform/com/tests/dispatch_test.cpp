@@ -6,7 +6,7 @@
 #include <oleauto.h>
 
 #include "sim/com.h"
-#include "support/recorder.h"
+#include "cbtest/com_recorder.h"
 
 // An interface of our own, derived from IDispatch as an application's are.
 struct ISheet : public IDispatch {

@@ -5,7 +5,7 @@
 #include <oleauto.h>
 
 #include "sim/com.h"
-#include "support/recorder.h"
+#include "cbtest/com_recorder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <afxdisp.h>
 
 #include "sim/com.h"
-#include "support/recorder.h"
+#include "cbtest/com_recorder.h"
 
 namespace {
 
