@@ -13,6 +13,11 @@ function(cb_platform_library name)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(cb${name} SHARED ${P_SOURCES})
   add_library(cb::${name} ALIAS cb${name})
+  # Callers see the declarations of the headers, not the library's inline
+  # copies of them, and the library's own calls bind to its own functions at
+  # link time: the loader has that much less to resolve at every start.
+  target_compile_options(cb${name} PRIVATE -fvisibility-inlines-hidden)
+  target_link_options(cb${name} PRIVATE LINKER:-Bsymbolic-functions)
   if(EXISTS ${dir}/include)
     target_include_directories(cb${name} PUBLIC ${dir}/include)
   endif()
