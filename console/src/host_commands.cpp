@@ -89,6 +89,9 @@ std::optional<std::wstring> askSavePath(AcApDocument* doc) {
 std::optional<std::wstring> save(AcApDocument* doc, const std::wstring& windowsName) {
   auto host = sim::win32::toHostPath(windowsName);
   if (!host) return L"\nUnable to save " + windowsName + L": no such drive.";
+  // Writing goes through a new file renamed over the old one, which the
+  // folder allows whatever the file's own permissions: ask them first.
+  if (isReadOnly(*host)) return L"\nUnable to save " + windowsName + L": the file is read-only.";
   AcDbDatabase* db = doc->database();
   std::wstring error = dxf::writeDrawing(*db, *host);
   if (!error.empty()) return L"\nUnable to save " + windowsName + L": " + error;

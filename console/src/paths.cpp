@@ -1,6 +1,8 @@
 #include "paths.h"
 
 #include <sim/win32.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -57,6 +59,12 @@ bool isBareName(const std::wstring& typed) {
 bool fileExists(const std::string& hostPath) {
   std::error_code ec;
   return fs::is_regular_file(hostPath, ec);
+}
+
+bool isReadOnly(const std::string& hostPath) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) return false;
+  return (st.st_mode & S_IWUSR) == 0 || ::access(hostPath.c_str(), W_OK) != 0;
 }
 
 }  // namespace cadconsole

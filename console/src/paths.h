@@ -20,6 +20,10 @@ std::wstring withDefaultExtension(const std::wstring& typed);
 
 bool isBareName(const std::wstring& typed);
 bool fileExists(const std::string& hostPath);
+// A file that exists and must not be replaced: its owner has no write bit
+// (the host's read-only attribute; checked on the mode itself, since root may
+// write any file), or this user may not write it.
+bool isReadOnly(const std::string& hostPath);
 std::string currentDir();
 
 }  // namespace cadconsole

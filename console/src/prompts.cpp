@@ -1,6 +1,5 @@
 #include "prompts.h"
 
-#include <aced.h>
 #include <sim/host.h>
 
 #include <cmath>
@@ -18,13 +17,7 @@ std::wstring trim(const std::wstring& s) {
   return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
 }
 
-std::optional<std::wstring> ask(const std::wstring& prompt) {
-  std::vector<ACHAR> buffer(4096, 0);
-  int rc = acedGetString(1, prompt.c_str(), buffer.data(), buffer.size());
-  if (rc == RTNONE) return std::wstring();
-  if (rc != RTNORM) return std::nullopt;
-  return std::wstring(buffer.data());
-}
+std::optional<std::wstring> ask(const std::wstring& prompt) { return sim::acad::askLine(prompt); }
 
 void refuse(const std::wstring& message) {
   if (Session* s = session())

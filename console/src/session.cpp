@@ -207,6 +207,9 @@ void Session::runTyped(const std::wstring& typed, bool queued) {
     outcome = sim::acad::runCommand(typed);
   }
   if (outcome == sim::acad::CommandOutcome::kCancelled) sim::acad::commandLineWrite(L"\n*Cancel*");
+  // A refused answer that no prompt asked again for (one too long for its
+  // prompt cancels the command) still stops a script at its line.
+  if (mRefused && mScript) fail(mRefusal);
   if (outcome == sim::acad::CommandOutcome::kUnknown) {
     std::wstring name = upper(typed);
     sim::acad::commandLineWrite(L"\nUnknown command \"" + name + L"\".  Press F1 for help.");

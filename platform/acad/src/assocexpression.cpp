@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <numbers>
 #include <random>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace sim::acad::detail {
@@ -182,15 +183,17 @@ Compiled& compiledFor(const ParsedExpression& parsed) {
   return c;
 }
 
+// Functions by their lower-case names: a function is named in any case.
 const Function* findFunction(const std::wstring& name) {
-  for (const Function& f : kFunctions) {
-    const char* n = f.name;
-    size_t i = 0;
-    for (; n[i] && i < name.size(); ++i)
-      if (static_cast<wchar_t>(std::towlower(name[i])) != static_cast<wchar_t>(n[i])) break;
-    if (!n[i] && i == name.size()) return &f;
-  }
-  return nullptr;
+  static const std::unordered_map<std::wstring, const Function*> byName = [] {
+    std::unordered_map<std::wstring, const Function*> map;
+    for (const Function& f : kFunctions) map.emplace(std::wstring(f.name, f.name + std::strlen(f.name)), &f);
+    return map;
+  }();
+  std::wstring lower(name);
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+  auto it = byName.find(lower);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 const Constant* findConstant(const std::wstring& name) {
@@ -292,6 +295,8 @@ Acad::ErrorStatus parseExpression(const std::wstring& text, ParsedExpression& pa
   // For each open parenthesis, whether it holds a call's arguments: only
   // there may commas stand; a list of values is no value.
   std::vector<bool> calls;
+  // Each parameter's slot by its name (names are case-sensitive).
+  std::unordered_map<std::wstring, size_t> slotOf;
   bool afterFunction = false;
   for (const Token& t : tokens) {
     const bool opensCall = afterFunction;
@@ -314,10 +319,9 @@ Acad::ErrorStatus parseExpression(const std::wstring& text, ParsedExpression& pa
         emit(findConstant(word)->compiled, t.begin);
         break;
       case Kind::kName: {
-        size_t k = 0;
-        while (k < parsed.names.size() && parsed.names[k] != word) ++k;
-        if (k == parsed.names.size()) parsed.names.push_back(word);
-        emit("_v" + std::to_string(k), t.begin);
+        const auto [at, added] = slotOf.emplace(word, parsed.names.size());
+        if (added) parsed.names.push_back(word);
+        emit("_v" + std::to_string(at->second), t.begin);
         break;
       }
       case Kind::kComma:

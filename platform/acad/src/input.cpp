@@ -113,6 +113,23 @@ int copyOut(const std::wstring& text, ACHAR* result, size_t bufferLength, int st
   return status;
 }
 
+// A typed answer into the caller's buffer. One that does not fit is refused
+// on its own line and cancels the command: cutting it short would store
+// something the user did not type, and asking again would take the next
+// script line as a new try.
+int answerOut(const std::wstring& text, ACHAR* result, size_t bufferLength, int status) {
+  if (!result) return RTERROR;
+  if (bufferLength < text.size() + 1) {
+    const size_t room = bufferLength ? bufferLength - 1 : 0;
+    refuse((L"The answer is too long: this prompt takes at most " + std::to_wstring(room) +
+            (room == 1 ? L" character." : L" characters."))
+               .c_str());
+    markCommandCancelled();
+    return RTERROR;
+  }
+  return copyOut(text, result, bufferLength, status);
+}
+
 // Sign and digits only, the whole answer.
 std::optional<long long> parseInteger(const std::wstring& text) {
   size_t i = (text[0] == L'+' || text[0] == L'-') ? 1 : 0;
@@ -193,6 +210,11 @@ std::optional<AcGePoint3d> detail::parsePoint(const std::wstring& text) {
 
 void setInputSource(InputSource* source) { input().source = source; }
 
+std::optional<std::wstring> askLine(const std::wstring& prompt) {
+  takeInitGet();  // used up by this prompt, as by any other
+  return ask(prompt.c_str());
+}
+
 void detail::resetInput() { input() = InputState(); }
 
 }  // namespace sim::acad
@@ -219,7 +241,7 @@ int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result, size_t bu
       answer = answer.substr(0, answer.find_first_of(L" \t"));
     }
     if (answer.empty() && (init.flags & RSG_NONULL)) continue;
-    return copyOut(answer, result, bufferLength, answer.empty() ? RTNONE : RTNORM);
+    return answerOut(answer, result, bufferLength, answer.empty() ? RTNONE : RTNORM);
   }
 }
 
@@ -250,7 +272,7 @@ int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufferLength) {
     std::optional<std::wstring> keyword = init.keywords.empty() ? answer : matchKeyword(init.keywords, answer);
     if (keyword) {
       input().lastKeyword = *keyword;
-      return copyOut(*keyword, result, bufferLength, RTNORM);
+      return answerOut(*keyword, result, bufferLength, RTNORM);
     }
     refuse(L"Invalid option keyword.");
   }

@@ -555,6 +555,28 @@ TEST(AssocExpression, NamesAreFoundAndRenamedAsWholeNames) {
   EXPECT_EQ(renameInExpression(L"d1+d10 * d1 -sin( d1)", L"d1", L"w"), L"w+d10 * w -sin( w)");
 }
 
+// Each name gets one value, in order of first use; names differ by case.
+TEST(AssocExpression, EachNameTakesOneValueInOrderOfFirstUse) {
+  sim::acad::detail::ParsedExpression parsed;
+  std::wstring message;
+  ASSERT_EQ(sim::acad::detail::parseExpression(L"b + a*B - b/SIN(a)", parsed, message), Acad::eOk);
+  EXPECT_EQ(parsed.names, (std::vector<std::wstring>{L"b", L"a", L"B"}));
+  EXPECT_DOUBLE_EQ(evaluate(L"b + a*B - b/SIN(a)", message, {2, 90, 5}), 450);
+  // Many names, each used twice: q_i is i and Q_i is 2i.
+  std::wstring text;
+  std::vector<double> values;
+  for (int i = 0; i < 600; ++i) {
+    text += L"+q" + std::to_wstring(i) + L"-Q" + std::to_wstring(i);
+    values.insert(values.end(), {double(i), 2.0 * i});
+  }
+  text += text;
+  ASSERT_EQ(sim::acad::detail::parseExpression(text, parsed, message), Acad::eOk);
+  ASSERT_EQ(parsed.names.size(), 1200u);
+  EXPECT_EQ(parsed.names[1], L"Q0");
+  EXPECT_EQ(parsed.names[1199], L"Q599");
+  EXPECT_DOUBLE_EQ(evaluate(text, message, values), -2 * (599 * 600 / 2)) << sim::win32::toUtf8(message);
+}
+
 // ---- evaluated values -------------------------------------------------------------------------
 
 TEST(AssocEvalVariant, ValuesAreTypedAndCopiedDeep) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arxHeaders.h"
@@ -171,6 +173,63 @@ TEST_F(CommandLine, ARefusedAnswerAsksTheSourceAgain) {
   EXPECT_EQ(acedGetInt(L"\nCount: ", &n), RTCAN);
   EXPECT_EQ(source.prompts, (std::vector<std::wstring>{L"\nCount: ", L"\nCount: "}));
   EXPECT_EQ(sim::acad::commandLineText(), L"\nCount: many\nRequires an integer value.\nCount: ");
+}
+
+// An answer longer than the caller's buffer is refused on its own line and
+// cancels the command; the lines after it stay unread.
+struct TooLongLog : sim::acad::LinesInput {
+  using LinesInput::LinesInput;
+  std::vector<std::wstring> refusals;
+  void answerRefused(const std::wstring& message) override { refusals.push_back(message); }
+};
+int gTooLongStatus = 0;
+
+TEST_F(CommandLine, AnAnswerLongerThanTheBufferCancelsTheCommand) {
+  ASSERT_EQ(acedRegCmds->addCommand(L"TEST", L"_ASK", L"Ask", ACRX_CMD_MODAL, [] {
+    std::vector<ACHAR> buf(4096, L'\0');
+    gTooLongStatus = acedGetString(1, L"\nText: ", buf.data(), buf.size());
+  }), Acad::eOk);
+  ASSERT_EQ(acedRegCmds->addCommand(L"TEST", L"_OPTION", L"Option", ACRX_CMD_MODAL, [] {
+    ACHAR buf[4096] = L"";
+    gTooLongStatus = acedGetKword(L"\nOption: ", buf, 4096);  // no keywords: any word is taken
+  }), Acad::eOk);
+  const wchar_t* message = L"The answer is too long: this prompt takes at most 4095 characters.";
+  const std::pair<const wchar_t*, const wchar_t*> commands[] = {{L"Ask", L"\nText: "}, {L"Option", L"\nOption: "}};
+  for (const auto& [command, prompt] : commands) {
+    for (size_t length : {size_t(4096), size_t(5000), size_t(100000)}) {
+      const std::wstring answer(length, L'x');
+      TooLongLog lines({answer, L"REGEN"});
+      sim::acad::setInputSource(&lines);
+      sim::acad::clearCommandLineText();
+      EXPECT_EQ(sim::acad::runCommand(command), sim::acad::CommandOutcome::kCancelled) << length;
+      EXPECT_EQ(gTooLongStatus, RTERROR) << length;
+      EXPECT_EQ(lines.remaining(), 1u) << length;
+      EXPECT_EQ(lines.refusals, std::vector<std::wstring>{message}) << length;
+      EXPECT_EQ(sim::acad::commandLineText(), prompt + answer + L"\n" + message) << length;
+    }
+    // 4095 characters fit.
+    TooLongLog lines({std::wstring(4095, L'x')});
+    sim::acad::setInputSource(&lines);
+    EXPECT_EQ(sim::acad::runCommand(command), sim::acad::CommandOutcome::kEnded);
+    EXPECT_EQ(gTooLongStatus, RTNORM);
+    EXPECT_TRUE(lines.refusals.empty());
+  }
+}
+
+// The hosting program's own prompts take answers of any length.
+TEST_F(CommandLine, TheHostsOwnPromptsTakeAnswersOfAnyLength) {
+  for (size_t length : {size_t(5000), size_t(100000)}) {
+    const std::wstring answer = L"a " + std::wstring(length - 2, L'x');
+    sim::acad::LinesInput lines({answer});
+    sim::acad::setInputSource(&lines);
+    sim::acad::clearCommandLineText();
+    EXPECT_EQ(sim::acad::askLine(L"\nText: "), answer);
+    EXPECT_EQ(sim::acad::commandLineText(), L"\nText: " + answer);
+  }
+  sim::acad::LinesInput empty({L""});
+  sim::acad::setInputSource(&empty);
+  EXPECT_EQ(sim::acad::askLine(L"\nText: "), std::wstring());
+  EXPECT_EQ(sim::acad::askLine(L"\nText: "), std::nullopt);  // the input ended
 }
 
 TEST_F(CommandLine, WithoutAnInputSourcePromptsAreCancelled) {

@@ -42,6 +42,11 @@ class InputSource {
   virtual void answerRefused(const std::wstring& /*message*/) {}
 };
 void setInputSource(InputSource* source);
+// A prompt of the hosting program's own commands, which take answers of any
+// length (acedGetString is bound by its caller's buffer): written, asked and
+// echoed as every prompt is. "" for Enter; nullopt when the input ended or
+// Esc was pressed, and the running command is then cancelled.
+std::optional<std::wstring> askLine(const std::wstring& prompt);
 // A fixed list of lines, for tests.
 class LinesInput : public InputSource {
  public:
