@@ -9,9 +9,6 @@ namespace excel::app {
 
 namespace {
 
-// The widest column the program allows, in characters.
-constexpr double kMaxColumnWidth = 255;
-
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 std::wstring_view trimmed(std::wstring_view s) {

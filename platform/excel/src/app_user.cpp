@@ -21,7 +21,6 @@ using ::excel::app::SheetRange;
 
 namespace {
 
-constexpr double kMaxColumnWidth = 255;
 // Cells one action may touch: a block, not whole rows or columns.
 constexpr long long kMostCells = 1LL << 20;
 
@@ -152,7 +151,7 @@ void Instance::width(const std::wstring& columns, double characters) {
   const std::optional<Area> area = ::excel::parseArea(text);
   if (!area || !area->wholeColumns() || area->wholeRows() || !area->sheet.empty())
     throw Error(L"Not columns: " + columns);
-  if (!(characters >= 0 && characters <= kMaxColumnWidth))
+  if (!(characters >= 0 && characters <= ::excel::kMaxColumnWidth))
     throw Error(L"Column width must be between 0 and 255 characters.");
   Sheet& sheet = book.sheet();
   if (sheet.isProtected()) throw Error(::excel::app::messages::kProtectedSheet);

@@ -136,7 +136,16 @@ double Sheet::columnWidth(int column) const {
   return column <= span.last ? span.width : defaultWidth_;
 }
 
+namespace {
+
+double keptWidth(double width) { return width > 0 ? std::min(width, kMaxColumnWidth) : 0; }
+
+}  // namespace
+
+void Sheet::setDefaultColumnWidth(double width) { defaultWidth_ = keptWidth(width); }
+
 void Sheet::setColumnWidth(int first, int last, double width) {
+  width = keptWidth(width);
   std::vector<ColumnSpan> spans;
   spans.reserve(spans_.size() + 2);
   bool placed = false;

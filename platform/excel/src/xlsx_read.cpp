@@ -3,6 +3,7 @@
 // is read, and the first fault refuses the file.
 #include <oleauto.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -37,6 +38,19 @@ bool plainCellRef(const char* text, int& row, int& column) {
 
 // Days from 1899-12-30 to 1904-01-01, the first day of the 1904 date system.
 constexpr double k1904Offset = 1462;
+
+// A column width as a file gives it: a number not below zero. An infinite
+// one (this program saved a width past the widest so, once) is the widest;
+// the sheet keeps widths within the widest.
+std::optional<double> widthOf(const char* text) {
+  if (std::optional<double> width = parseNumber(text)) return *width >= 0 ? width : std::nullopt;
+  std::string_view s(text);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  double value = 0;
+  const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (result.ec == std::errc() && result.ptr == s.data() + s.size() && std::isinf(value) && value > 0) return value;
+  return std::nullopt;
+}
 
 bool isTrue(pugi::xml_attribute a) {
   std::string_view v = a.value();
@@ -261,8 +275,8 @@ class Reader {
 
     pugi::xml_node format = child(ws, "sheetFormatPr");
     if (pugi::xml_attribute w = attribute(format, "defaultColWidth")) {
-      std::optional<double> width = parseNumber(w.value());
-      if (!width || *width < 0)
+      std::optional<double> width = widthOf(w.value());
+      if (!width)
         return fail(where + L": the default column width '" + fromUtf8(w.value()) + L"' is not a width");
       sheet.setDefaultColumnWidth(widthInCharacters(*width));
     } else if (pugi::xml_attribute base = attribute(format, "baseColWidth")) {
@@ -283,8 +297,8 @@ class Reader {
       if (isTrue(attribute(col, "hidden"))) {
         chars = 0;  // the program reports a hidden column as zero wide
       } else if (pugi::xml_attribute w = attribute(col, "width")) {
-        std::optional<double> width = parseNumber(w.value());
-        if (!width || *width < 0)
+        std::optional<double> width = widthOf(w.value());
+        if (!width)
           return fail(where + L": the column width '" + fromUtf8(w.value()) + L"' is not a width");
         chars = widthInCharacters(*width);
       } else {

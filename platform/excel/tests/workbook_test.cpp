@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "sim/win32.h"
 
 using namespace excel;
@@ -85,6 +87,21 @@ TEST(Sheet, ColumnWidthsAreKeptBySpans) {
   EXPECT_EQ(sheet.columnWidth(2), 20);
   sheet.setColumnWidth(1, kMaxColumn, 9);
   EXPECT_EQ(sheet.columnSpans(), (std::vector<ColumnSpan>{{1, kMaxColumn, 9}}));
+}
+
+TEST(Sheet, WidthsStayWithinTheWidestColumn) {
+  const std::pair<double, double> cases[] = {
+      {255, 255}, {255.5, 255}, {3e7, 255}, {1e308, 255}, {HUGE_VAL, 255}, {-1, 0}, {-HUGE_VAL, 0}, {NAN, 0}, {12.5, 12.5},
+  };
+  for (const auto& [given, kept] : cases) {
+    Sheet sheet(L"Data");
+    sheet.setColumnWidth(2, 3, given);
+    sheet.setDefaultColumnWidth(given);
+    EXPECT_EQ(sheet.columnWidth(2), kept) << given;
+    EXPECT_EQ(sheet.columnSpans().front().width, kept) << given;
+    EXPECT_EQ(sheet.defaultColumnWidth(), kept) << given;
+    EXPECT_EQ(sheet.columnWidth(4), kept) << given;
+  }
 }
 
 TEST(Workbook, SheetNamesFollowTheProgramsRules) {

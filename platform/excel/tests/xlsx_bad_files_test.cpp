@@ -234,4 +234,33 @@ TEST_F(BadFiles, ZipBombsStopAtTheLimits) {
   EXPECT_EQ(readXlsx(file).error, prefix + L"xl/worksheets/sheet1.xml expands past the limit of 256 MB for one part");
 }
 
+TEST_F(BadFiles, WidthsPastTheWidestColumnAreTheWidestAndSaveAgain) {
+  // A width of 3e7 characters overflowed the General fit; 1e308 was saved as
+  // "inf", which no reader takes, so such a file is also read.
+  const std::string sheet =
+      R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")" + kMain +
+      R"("><sheetFormatPr defaultColWidth="1e308"/><cols>)"
+      R"(<col min="1" max="1" width="30000000" customWidth="1"/><col min="2" max="2" width="1e308" customWidth="1"/>)"
+      R"(<col min="3" max="3" width="inf" customWidth="1"/></cols>)"
+      R"(<sheetData><row r="1"><c r="A1"><v>1.5</v></c><c r="B1" t="s"><v>0</v></c><c r="C1"><v>2</v></c></row>)"
+      R"(</sheetData></worksheet>)";
+  const std::string file = path("wide.xlsx");
+  writeZip(file, withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml", sheet));
+  ReadResult r = readXlsx(file);
+  ASSERT_TRUE(r.workbook) << utf8(r.error);
+  Sheet& data = r.workbook->sheet(0);
+  for (int column : {1, 2, 3, 4}) EXPECT_EQ(data.columnWidth(column), kMaxColumnWidth) << column;
+  EXPECT_EQ(displayText(data.cell(1, 1)->value, data.cell(1, 1)->numberFormat, data.columnWidth(1)), L"1.5");
+  EXPECT_EQ(displayText(CellValue::ofNumber(1e300), L"0", 3e7).size(), 255u) << "as many '#' as the widest holds";
+
+  // A width set past the widest, saved and read again.
+  data.setColumnWidth(5, 1e308);
+  const std::string saved = path("saved.xlsx");
+  ASSERT_EQ(writeXlsx(*r.workbook, saved), L"");
+  EXPECT_EQ(readPart(saved, "xl/worksheets/sheet1.xml").find("inf"), std::string::npos);
+  ReadResult again = readXlsx(saved);
+  ASSERT_TRUE(again.workbook) << utf8(again.error);
+  for (int column : {1, 2, 3, 4, 5}) EXPECT_EQ(again.workbook->sheet(0).columnWidth(column), kMaxColumnWidth) << column;
+}
+
 }  // namespace

@@ -146,13 +146,15 @@ class Sheet {
   // nullopt for a sheet without any.
   std::optional<Area> usedRange() const;
 
-  // Widths in characters of the default font, as the program shows them.
+  // Widths in characters of the default font, as the program shows them,
+  // kept within 0..kMaxColumnWidth: a wider one is the widest, a negative or
+  // undefined one is zero (hidden).
   double columnWidth(int column) const;
   void setColumnWidth(int first, int last, double width);
   void setColumnWidth(int column, double width) { setColumnWidth(column, column, width); }
   // Columns without a width of their own.
   double defaultColumnWidth() const { return defaultWidth_; }
-  void setDefaultColumnWidth(double width) { defaultWidth_ = width; }
+  void setDefaultColumnWidth(double width);
   // The columns that have their own width, in order, neighbours of one width joined.
   const std::vector<ColumnSpan>& columnSpans() const { return spans_; }
 
