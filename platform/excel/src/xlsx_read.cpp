@@ -25,12 +25,15 @@ using sim::win32::fromUtf8;
 // A plain cell reference as sheets write them ("B12", letters then digits),
 // read in place: the common case of every cell, kept off the general parser.
 bool plainCellRef(const char* text, int& row, int& column) {
+  // The lengths are checked as the runs are read: a long run would overflow.
   int c = 0, r = 0, letters = 0, digits = 0;
-  for (; *text >= 'A' && *text <= 'Z'; ++text, ++letters) c = c * 26 + (*text - 'A' + 1);
-  for (; *text >= '0' && *text <= '9'; ++text, ++digits) r = r * 10 + (*text - '0');
-  if (*text != '\0' || letters == 0 || letters > 3 || digits == 0 || digits > 7 || r < 1 || r > kMaxRow ||
-      c > kMaxColumn)
-    return false;
+  for (; *text >= 'A' && *text <= 'Z'; ++text)
+    if (++letters > 3) return false;
+    else c = c * 26 + (*text - 'A' + 1);
+  for (; *text >= '0' && *text <= '9'; ++text)
+    if (++digits > 7) return false;
+    else r = r * 10 + (*text - '0');
+  if (*text != '\0' || letters == 0 || digits == 0 || r < 1 || r > kMaxRow || c > kMaxColumn) return false;
   row = r;
   column = c;
   return true;
