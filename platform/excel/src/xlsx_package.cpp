@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace excel::xlsx {
 namespace {
 
 using sim::win32::fromUtf8;
+
+// The most that deflate expands a byte to (258 bytes of a match in two bits, with the block's overhead).
+constexpr zip_uint64_t kMostDeflateRatio = 1032;
 
 std::wstring megabytes(size_t bytes) { return std::to_wstring(bytes >> 20) + L" MB"; }
 
@@ -76,7 +80,7 @@ std::unique_ptr<Package> Package::open(const std::string& hostPath, const ReadLi
   }
   int code = 0;
   zip* archive = zip_open(hostPath.c_str(), ZIP_RDONLY, &code);
-  if (archive) return std::unique_ptr<Package>(new Package(archive, limits));
+  if (archive) return std::unique_ptr<Package>(new Package(archive, limits, static_cast<uint64_t>(st.st_size)));
   if (code == ZIP_ER_NOZIP) {
     error = isCompoundFile(hostPath)
                 ? L"it is not an .xlsx workbook but a compound file (an .xls workbook or an encrypted one)"
@@ -107,7 +111,7 @@ std::optional<std::string> Package::inflateWhole(uint64_t index, const struct zi
   constexpr zip_uint64_t kNeeded =
       ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
   if ((st.valid & kNeeded) != kNeeded || st.comp_method != ZIP_CM_DEFLATE || st.encryption_method != ZIP_EM_NONE ||
-      st.size == 0 || st.comp_size > (size_t{1} << 31))
+      st.size == 0)
     return std::nullopt;
   zip_file_t* file = zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED);
   if (!file) return std::nullopt;
@@ -150,6 +154,20 @@ std::optional<std::string> Package::read(const std::string& part, std::wstring& 
     return std::nullopt;
   };
   if (st.size > partLimit) return tooLarge();
+  // Nothing is allocated from a header that the file cannot back: its data
+  // lies within the file, and deflate expands a byte to 1032 at most.
+  if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > fileBytes_) {
+    error = name + L" is damaged: its header says it holds " + std::to_wstring(st.comp_size) +
+            L" bytes, more than the whole file's " + std::to_wstring(fileBytes_);
+    return std::nullopt;
+  }
+  if ((st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_COMP_METHOD) &&
+      ((st.comp_method == ZIP_CM_DEFLATE && st.size > st.comp_size * kMostDeflateRatio + 1024) ||
+       (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size))) {
+    error = name + L" is damaged: its header says " + std::to_wstring(st.comp_size) + L" bytes expand to " +
+            std::to_wstring(st.size) + L", which they cannot";
+    return std::nullopt;
+  }
   if (std::optional<std::string> bytes = inflateWhole(static_cast<zip_uint64_t>(index), st)) {
     bytesRead_ += bytes->size();
     return bytes;
@@ -159,8 +177,10 @@ std::optional<std::string> Package::read(const std::string& part, std::wstring& 
     error = name + L" cannot be read: " + fromUtf8(zip_strerror(archive_));
     return std::nullopt;
   }
+  // A header may still overstate (another method, or one that expands less):
+  // the buffer grows with the data actually read.
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(st.size));
+  bytes.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, zip_uint64_t{1} << 20)));
   char buffer[1 << 16];
   for (;;) {
     const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);

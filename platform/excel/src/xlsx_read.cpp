@@ -442,6 +442,15 @@ class Reader {
 
 }  // namespace
 
-ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits) { return Reader(hostPath, limits).run(); }
+ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits) {
+  // Memory running out anywhere in reading refuses the file like any other fault.
+  try {
+    return Reader(hostPath, limits).run();
+  } catch (const std::bad_alloc&) {
+    ReadResult refused;
+    refused.error = L"Cannot read the workbook '" + fromUtf8(hostPath) + L"': there is not enough memory to read it";
+    return refused;
+  }
+}
 
 }  // namespace excel

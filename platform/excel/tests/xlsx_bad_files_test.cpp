@@ -1,7 +1,12 @@
 // Files that are not workbooks, damaged workbooks and zip bombs are refused
 // whole, saying what is wrong and in which file, and nothing is expanded
 // from a document type declaration.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
 
 #include "xlsx_support.h"
 
@@ -48,6 +53,10 @@ struct ZipEntry {
   void declareSize(uint32_t size) {
     put32(central + 24, size);
     put32(local + 22, size);
+  }
+  void declareCompressedSize(uint32_t size) {
+    put32(central + 20, size);
+    put32(local + 18, size);
   }
   size_t dataStart() const { return local + 30 + u16(local + 26) + u16(local + 28); }
 };
@@ -239,6 +248,71 @@ TEST_F(BadFiles, ZipBombsStopAtTheLimits) {
   sheet.declareSize(300u << 20);
   writeFile(file, zipBytes);
   EXPECT_EQ(readXlsx(file).error, prefix + L"xl/worksheets/sheet1.xml expands past the limit of 256 MB for one part");
+}
+
+// Runs the check in a child process whose address space is limited to
+// what it uses now and `more` bytes; the check's result is the child's exit.
+// Sanitizers reserve far more address space than any limit leaves.
+bool passesWithMemoryLimit(size_t more, const std::function<bool()>& check) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + more;
+    const struct rlimit rl{limit, limit};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(BadFiles, SizesThatTheFileCannotHoldAreRefusedBeforeAnythingIsAllocated) {
+  const std::string file = path("lying.xlsx");
+  const std::wstring prefix = L"Cannot read the workbook '" + sim::win32::fromUtf8(file) + L"': ";
+  writeZip(file, minimalWorkbook());
+  const std::string whole = readFile(file);
+
+  // A directory claiming 2 GB of compressed data in a file of a few hundred bytes.
+  std::string zipBytes = whole;
+  ZipEntry sheet(zipBytes, "xl/worksheets/sheet1.xml");
+  ASSERT_NE(sheet.central, std::string::npos);
+  sheet.declareCompressedSize(0x7FFFFFF0u);
+  writeFile(file, zipBytes);
+  const std::wstring tooMuch = prefix + L"xl/worksheets/sheet1.xml is damaged: its header says it holds 2147483632 "
+                                        L"bytes, more than the whole file's " +
+                               std::to_wstring(zipBytes.size());
+  EXPECT_EQ(readXlsx(file).error, tooMuch);
+
+  // Its few compressed bytes claiming to expand to 200 MB, within the limit for a part.
+  zipBytes = whole;
+  ZipEntry honest(zipBytes, "xl/worksheets/sheet1.xml");
+  const uint32_t packed = honest.u32(honest.central + 20);
+  honest.declareSize(200u << 20);
+  writeFile(path("expanding.xlsx"), zipBytes);
+  const std::wstring expands = L"Cannot read the workbook '" + sim::win32::fromUtf8(path("expanding.xlsx")) +
+                               L"': xl/worksheets/sheet1.xml is damaged: its header says " + std::to_wstring(packed) +
+                               L" bytes expand to " + std::to_wstring(200u << 20) + L", which they cannot";
+  EXPECT_EQ(readXlsx(path("expanding.xlsx")).error, expands);
+
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no address-space limit under the address sanitizer";
+#else
+  // With little memory to spare, the lying files are refused as before, and
+  // a sound file that needs more memory than there is is refused too.
+  const std::string big = path("big.xlsx");
+  writeZip(big, withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml", sheetXml("") + std::string(64 << 20, ' ')));
+  EXPECT_TRUE(passesWithMemoryLimit(32u << 20, [&] {
+    return readXlsx(file).error == tooMuch && readXlsx(path("expanding.xlsx")).error == expands &&
+           readXlsx(big).error == L"Cannot read the workbook '" + sim::win32::fromUtf8(big) +
+                                      L"': there is not enough memory to read it";
+  }));
+  EXPECT_TRUE(readXlsx(big).workbook) << "with memory enough";
+#endif
 }
 
 TEST_F(BadFiles, WidthsPastTheWidestColumnAreTheWidestAndSaveAgain) {
