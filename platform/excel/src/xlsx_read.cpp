@@ -201,6 +201,12 @@ class Reader {
       if (!readSheet(entry.part, *entry.sheet)) return false;
     }
     if (workbook_->sheetCount() == 0) return fail(L"it has no worksheet");
+    // A workbook always shows a sheet: the program repairs a file whose
+    // worksheets are all hidden by showing the first, and so it can be saved.
+    bool anyVisible = false;
+    for (size_t i = 0; i < workbook_->sheetCount(); ++i)
+      anyVisible = anyVisible || workbook_->sheet(i).state() == SheetState::kVisible;
+    if (!anyVisible) workbook_->sheet(0).setState(SheetState::kVisible);
     return readNames(book, entries);
   }
 

@@ -315,6 +315,25 @@ TEST_F(BadFiles, SizesThatTheFileCannotHoldAreRefusedBeforeAnythingIsAllocated) 
 #endif
 }
 
+TEST_F(BadFiles, AWorkbookOfHiddenSheetsOpensOnItsFirstSheetShownAndSaves) {
+  const std::string file = path("hidden.xlsx");
+  writeZip(file, withPart(minimalWorkbook(), "xl/workbook.xml",
+                          workbookXml(R"(<sheet name="Data" sheetId="1" state="hidden" r:id="rId1"/>)"
+                                      R"(<sheet name="Secret" sheetId="2" state="veryHidden" r:id="rId1"/>)"
+                                      R"(<sheet name="Old" sheetId="3" state="hidden" r:id="rId1"/>)")));
+  ReadResult r = readXlsx(file);
+  ASSERT_TRUE(r.workbook) << utf8(r.error);
+  const SheetState states[] = {SheetState::kVisible, SheetState::kVeryHidden, SheetState::kHidden};
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(r.workbook->sheet(i).state(), states[i]) << i;
+
+  const std::string saved = path("saved.xlsx");
+  ASSERT_EQ(writeXlsx(*r.workbook, saved), L"");
+  ReadResult again = readXlsx(saved);
+  ASSERT_TRUE(again.workbook) << utf8(again.error);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(again.workbook->sheet(i).state(), states[i]) << i;
+  EXPECT_EQ(again.workbook->sheet(2).cell(1, 2)->value, CellValue::ofText(L"x"));
+}
+
 TEST_F(BadFiles, WidthsPastTheWidestColumnAreTheWidestAndSaveAgain) {
   // A width of 3e7 characters overflowed the General fit; 1e308 was saved as
   // "inf", which no reader takes, so such a file is also read.

@@ -28,7 +28,9 @@ struct ReadResult {
 // their codes, the 1904 date system and the defined names. A file that is not
 // a workbook, is damaged or passes the limits is refused whole, with the part
 // that made it fail. Parts with a document type declaration are refused, so no
-// entity is ever expanded. The workbook's path is set to hostPath.
+// entity is ever expanded. A workbook whose worksheets are all hidden opens
+// with the first one shown, as the program repairs it. The workbook's path is
+// set to hostPath.
 ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits = {});
 
 // Writes the workbook so that the spreadsheet program and other readers open
