@@ -62,7 +62,8 @@ bool isValidName(const std::wstring& name) {
 
 }  // namespace
 
-Error::Error(std::wstring message) : std::runtime_error(sim::win32::toUtf8(message)), mMessage(std::move(message)) {}
+Error::Error(std::wstring message, std::wstring detail)
+    : std::runtime_error(sim::win32::toUtf8(message)), mMessage(std::move(message)), mDetail(std::move(detail)) {}
 
 std::shared_ptr<App> Instance::lock() const {
   auto app = mApp.lock();

@@ -23,14 +23,16 @@ constexpr zip_uint64_t kMostDeflateRatio = 1032;
 std::wstring megabytes(size_t bytes) { return std::to_wstring(bytes >> 20) + L" MB"; }
 
 // The legacy binary format (and password-protected files) are compound files, not zips.
-bool isCompoundFile(const std::string& hostPath) {
-  static constexpr unsigned char kMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr char kCompoundMagic[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+
+// The first bytes of a file, which tell its kind.
+std::string fileHead(const std::string& hostPath) {
   FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (!f) return false;
-  unsigned char head[8] = {};
-  const bool match = std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, kMagic, 8) == 0;
+  if (!f) return {};
+  char head[8] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
-  return match;
+  return std::string(head, n);
 }
 
 std::string folderOf(const std::string& part) {
@@ -82,8 +84,11 @@ std::unique_ptr<Package> Package::open(const std::string& hostPath, const ReadLi
   zip* archive = zip_open(hostPath.c_str(), ZIP_RDONLY, &code);
   if (archive) return std::unique_ptr<Package>(new Package(archive, limits, static_cast<uint64_t>(st.st_size)));
   if (code == ZIP_ER_NOZIP) {
-    error = isCompoundFile(hostPath)
+    const std::string head = fileHead(hostPath);
+    error = head.starts_with(std::string_view(kCompoundMagic, sizeof kCompoundMagic))
                 ? L"it is not an .xlsx workbook but a compound file (an .xls workbook or an encrypted one)"
+            : head.starts_with("PK\x03\x04")
+                ? L"it is a zip archive whose end is missing (the file is truncated or damaged)"
                 : L"it is not a zip archive, so not an .xlsx workbook";
     return nullptr;
   }

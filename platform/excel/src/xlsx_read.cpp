@@ -122,6 +122,7 @@ class Reader {
     workbook_ = result.workbook.get();
     if (!read()) {
       result.workbook.reset();
+      result.reason = error_;
       result.error = L"Cannot read the workbook '" + fromUtf8(path_) + L"': " + error_;
     } else {
       workbook_->setPath(path_);
@@ -454,7 +455,8 @@ ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits) {
     return Reader(hostPath, limits).run();
   } catch (const std::bad_alloc&) {
     ReadResult refused;
-    refused.error = L"Cannot read the workbook '" + fromUtf8(hostPath) + L"': there is not enough memory to read it";
+    refused.reason = L"there is not enough memory to read it";
+    refused.error = L"Cannot read the workbook '" + fromUtf8(hostPath) + L"': " + refused.reason;
     return refused;
   }
 }

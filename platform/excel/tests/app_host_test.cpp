@@ -1,6 +1,9 @@
 // The user's actions at the program (what the console's @excel directives
 // do), and what an automation client sees of them.
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <tuple>
 
 #include "app_support.h"
 #include "excel/xlsx.h"
@@ -160,6 +163,34 @@ TEST_F(HostTest, OpeningRefusesWithTheProgramsMessages) {
   const std::string missing = dir.file("gone.xlsx");
   EXPECT_EQ(refusal([&] { user.open(missing); }), L"Sorry, we couldn't find " + sim::win32::toWindowsPath(missing) +
                                                       L". Is it possible it was moved, renamed or deleted?");
+  EXPECT_TRUE(user.workbookNames().empty());
+
+  // A file that is no workbook gets the program's words, and the reader's
+  // reason beside them tells a cut-off file from one of another kind.
+  const std::string notes = dir.file("notes.xlsx");
+  std::ofstream(notes) << "Name,Width\n";
+  const std::string cut = dir.file("cut.xlsx");
+  {
+    std::ifstream in(fixture("openpyxl_workbook.xlsx"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
+  const std::tuple<std::string, std::wstring, std::wstring> cases[] = {
+      {notes, L"notes.xlsx", L"it is not a zip archive, so not an .xlsx workbook"},
+      {cut, L"cut.xlsx", L"it is a zip archive whose end is missing (the file is truncated or damaged)"},
+  };
+  for (const auto& [path, name, reason] : cases) {
+    try {
+      user.open(path);
+      ADD_FAILURE() << path << " opened";
+    } catch (const sim::excel::Error& error) {
+      EXPECT_EQ(error.message(), L"Excel cannot open the file '" + name +
+                                     L"' because the file format or file extension is not valid. Verify that the "
+                                     L"file has not been corrupted and that the file extension matches the format "
+                                     L"of the file.");
+      EXPECT_EQ(error.detail(), reason);
+    }
+  }
   EXPECT_TRUE(user.workbookNames().empty());
 }
 

@@ -175,6 +175,12 @@ TEST_F(BadFiles, FilesThatAreNoZipArchives) {
     EXPECT_FALSE(r.workbook) << what;
     EXPECT_EQ(r.error, L"Cannot read the workbook '" + sim::win32::fromUtf8(file) + L"': " + why) << what;
   }
+  // A workbook cut short is a zip archive whose end is missing, not another kind of file.
+  const std::string cut = path("cut.xlsx");
+  writeZip(cut, minimalWorkbook());
+  writeFile(cut, readFile(cut).substr(0, 300));
+  EXPECT_EQ(readXlsx(cut).error, L"Cannot read the workbook '" + sim::win32::fromUtf8(cut) +
+                                     L"': it is a zip archive whose end is missing (the file is truncated or damaged)");
   const std::string missing = path("missing.xlsx");
   EXPECT_EQ(readXlsx(missing).error,
             L"Cannot read the workbook '" + sim::win32::fromUtf8(missing) + L"': No such file or directory");

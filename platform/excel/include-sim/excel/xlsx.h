@@ -19,6 +19,7 @@ struct ReadLimits {
 struct ReadResult {
   std::unique_ptr<Workbook> workbook;  // null when the file was refused
   std::wstring error;                  // what is wrong, naming the file
+  std::wstring reason;                 // what is wrong, without the file's name
 };
 
 // Reads a workbook: its worksheets in order with their states (chart sheets
