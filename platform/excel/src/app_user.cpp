@@ -173,6 +173,11 @@ void Instance::save(const std::optional<std::string>& hostPath) {
     if (book.readOnly) throw Error(::excel::app::messages::readOnly(book.name));
   }
   const std::string target = hostPath.value_or(workbook.path());
+  // The file is replaced by renaming, which a read-only file in a writable
+  // folder would not stop; and permission bits stop nothing for root.
+  if (::excel::isReadOnlyFile(target))
+    throw Error(::excel::app::messages::readOnlyDocument(
+        sim::win32::fromUtf8(std::filesystem::path(target).filename().string())));
   const std::wstring failure = ::excel::writeXlsx(workbook, target);
   if (!failure.empty()) throw Error(failure);
   if (hostPath) {

@@ -1,5 +1,6 @@
 // Writing workbook files: the smallest package the spreadsheet program opens
 // without repairs, holding what the workbook model keeps.
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -449,8 +450,14 @@ std::wstring writePackage(const std::string& hostPath, std::vector<std::pair<std
 
 }  // namespace
 
+bool isReadOnlyFile(const std::string& hostPath) {
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
 std::wstring writeXlsx(const Workbook& workbook, const std::string& hostPath) {
   const std::wstring prefix = L"Cannot write the workbook '" + fromUtf8(hostPath) + L"': ";
+  if (isReadOnlyFile(hostPath)) return prefix + L"the file is read-only";
   Writer writer(workbook);
   if (std::wstring problem = writer.check(); !problem.empty()) return prefix + problem;
   // The parts' bytes must outlive the archive, which reads them when it is closed.

@@ -138,6 +138,27 @@ TEST_F(HostTest, SavingToItsOwnPathKeepsChangesAndAReadOnlyWorkbookRefuses) {
   EXPECT_EQ(refusal([&] { user.save(dir.file("missing/dir/copy.xlsx")); }).empty(), false);
   user.save(dir.file("copy.xlsx"));
   EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"copy.xlsx"});
+
+  // A file marked read-only is not replaced, by a save to its own path or to
+  // it as a new path, even where the folder lets it be (and for root).
+  const std::string locked = dir.file("locked.xlsx");
+  std::filesystem::copy_file(fixture("openpyxl_workbook.xlsx"), locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes(locked);
+  user.open(locked);
+  user.set(L"A1", L"44");
+  EXPECT_EQ(refusal([&] { user.save(); }), L"Cannot access read-only document 'locked.xlsx'.");
+  user.close();
+  EXPECT_EQ(refusal([&] { user.save(locked); }), L"Cannot access read-only document 'locked.xlsx'.");
+  EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"copy.xlsx"}) << "still saved as the copy";
+  EXPECT_EQ(bytes(locked), before);
+  EXPECT_EQ(excel::writeXlsx(*excel::readXlsx(locked).workbook, locked),
+            L"Cannot write the workbook '" + sim::win32::fromUtf8(locked) + L"': the file is read-only");
+  EXPECT_EQ(bytes(locked), before);
 }
 
 TEST_F(HostTest, ClosingActivatesTheWorkbookOpenedBefore) {

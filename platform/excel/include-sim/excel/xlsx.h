@@ -37,8 +37,12 @@ ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits = {});
 // Writes the workbook so that the spreadsheet program and other readers open
 // it: texts as shared strings, number formats as styles, widths, sheet states,
 // protection and names. The file is written beside the target and renamed over
-// it, so a failure leaves the old file whole. Returns an empty string on
-// success, otherwise why it failed.
+// it, so a failure leaves the old file whole; a read-only target is refused.
+// Returns an empty string on success, otherwise why it failed.
 std::wstring writeXlsx(const Workbook& workbook, const std::string& hostPath);
+
+// Whether the file at hostPath is there and marked read-only (its owner may
+// not write it), whoever asks: root is not stopped by the bits themselves.
+bool isReadOnlyFile(const std::string& hostPath);
 
 }  // namespace excel
