@@ -48,13 +48,14 @@ std::wstring makeWorkbook(const std::string& path) {
   excel::Sheet* sheet = book.addSheet(L"Sheet1");
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
-      excel::Cell& cell = sheet->cellAt(r, c);
+      excel::Cell cell;
       if ((r * kColumns + c) % 7 == 0) {
         cell.value = excel::CellValue::ofText(L"item " + std::to_wstring(r % 50) + L"-" + std::to_wstring(c));
       } else {
         cell.value = excel::CellValue::ofNumber(r * 1.25 + c);
         cell.numberFormat = kFormats[c % 5];
       }
+      sheet->setCell(r, c, cell);
     }
   }
   return excel::writeXlsx(book, path);

@@ -125,11 +125,9 @@ void Instance::set(const std::wstring& range, const std::wstring& text) {
 
 void Instance::format(const std::wstring& range, const std::wstring& formatCode) {
   auto app = lock();
-  forEachCell(activeBook(*app), range, [&](Sheet& sheet, int row, int column) {
-    ::excel::Cell& cell = sheet.cellAt(row, column);
-    cell.numberFormat = formatCode;
-    if (cell.isBlank()) sheet.eraseCell(row, column);
-  });
+  const ::excel::NumberFormat format(formatCode);
+  forEachCell(activeBook(*app), range,
+              [&](Sheet& sheet, int row, int column) { sheet.setNumberFormat(row, column, format); });
 }
 
 void Instance::name(const std::wstring& name, const std::wstring& range) {
