@@ -26,6 +26,7 @@
 #include "sim/host.h"
 #include "sim/ui.h"
 #include "sim/win32.h"
+#include "workbook_fixture.h"
 
 namespace {
 
@@ -40,26 +41,7 @@ std::string gPath;
 std::optional<double> gOpenpyxlSeconds;  // none when openpyxl could not be run
 double gOursSeconds = 0;                 // the fastest readXlsx of the run
 
-// Numbers in most cells, a text in every seventh; the columns cycle through
-// a few formats, so the file has styles to resolve.
-std::wstring makeWorkbook(const std::string& path) {
-  static const wchar_t* const kFormats[] = {L"General", L"0.00", L"#,##0", L"0%", L"yyyy-mm-dd"};
-  excel::Workbook book;
-  excel::Sheet* sheet = book.addSheet(L"Sheet1");
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      excel::Cell cell;
-      if ((r * kColumns + c) % 7 == 0) {
-        cell.value = excel::CellValue::ofText(L"item " + std::to_wstring(r % 50) + L"-" + std::to_wstring(c));
-      } else {
-        cell.value = excel::CellValue::ofNumber(r * 1.25 + c);
-        cell.numberFormat = kFormats[c % 5];
-      }
-      sheet->setCell(r, c, cell);
-    }
-  }
-  return excel::writeXlsx(book, path);
-}
+std::wstring makeWorkbook(const std::string& path) { return benchfixture::makeWorkbook(path, kRows, kColumns); }
 
 // The best of three openpyxl loads of the file, timed in Python.
 std::optional<double> openpyxlSeconds(const std::string& path) {

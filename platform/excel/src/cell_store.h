@@ -47,8 +47,9 @@ class CellStore {
 // checked (each row after the last, each column after the last of its row).
 struct CellsLoader {
   static CellStore& store(Workbook& workbook) { return *workbook.store_; }
-  static void append(Sheet& sheet, int row, const CellSlot& slot) {
-    sheet.cells_.rowAt(row).push_back(slot);
+  static SheetCells::Row& row(Sheet& sheet, int row) { return sheet.cells_.rowAt(row); }
+  static void append(Sheet& sheet, SheetCells::Row& row, const CellSlot& slot) {
+    row.push_back(slot);
     ++sheet.cells_.size_;
   }
   static void setFormula(Sheet& sheet, int row, int column, std::wstring formula) {

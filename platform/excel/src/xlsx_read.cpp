@@ -43,6 +43,17 @@ bool plainCellRef(std::string_view ref, int& row, int& column) {
   return true;
 }
 
+// Style and string indices: a few digits read in place, anything else by the full parser.
+inline std::optional<long> smallNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) return parseInteger(text);
+  long value = 0;
+  for (char c : text) {
+    if (static_cast<unsigned>(c - '0') >= 10) return parseInteger(text);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // Days from 1899-12-30 to 1904-01-01, the first day of the 1904 date system.
 constexpr double k1904Offset = 1462;
 
@@ -409,14 +420,22 @@ class Reader {
     c.hasRef = c.hasStyle = c.hasF = c.hasV = c.hasIs = false;
     c.type = {};
     for (const XmlStream::Attribute& a : xml.attributes()) {
-      const size_t colon = a.name.find(':');
-      const std::string_view name = colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
-      if (name.size() != 1) continue;
-      if (name[0] == 'r') c.ref = XmlStream::value(a, scratch.ref), c.hasRef = true;
-      else if (name[0] == 's') c.style = XmlStream::value(a, scratch.style), c.hasStyle = true;
-      else if (name[0] == 't') c.type = XmlStream::value(a, scratch.type);
+      // "r", or a prefixed "x:r": one letter after the first colon, if any.
+      std::string_view letter = a.name;
+      if (letter.size() > 1) {
+        if (letter.find(':') != letter.size() - 2) continue;
+        letter.remove_prefix(letter.size() - 1);
+      }
+      if (letter.size() != 1) continue;
+      if (letter[0] == 'r') c.ref = XmlStream::value(a, scratch.ref), c.hasRef = true;
+      else if (letter[0] == 's') c.style = XmlStream::value(a, scratch.style), c.hasStyle = true;
+      else if (letter[0] == 't') c.type = XmlStream::value(a, scratch.type);
     }
     if (xml.empty()) return true;
+    if (xml.valueAndEnd(c.v)) {
+      c.hasV = true;
+      return true;
+    }
     while (xml.next()) {
       const std::string_view name = xml.localName();
       if (name == "v" && !c.hasV) {
@@ -458,6 +477,54 @@ class Reader {
     return !xml.failed();
   }
 
+  // The form in which writers put most cells, taken without the general
+  // pass: <c r="B7" s="2" t="s"><v>text</v></c>, or the same empty (/>); s
+  // and t optional, in that order, no blanks but single spaces, no
+  // entities. True, with the cell element passed, when it is that form;
+  // false, with nothing passed, for anything else.
+  static bool plainCell(XmlStream& xml, CellXml& c) {
+    const char* p = xml.position();
+    const char* end = xml.end();
+    if (end - p < 16 || std::memcmp(p, "<c r=\"", 6) != 0) return false;
+    p += 6;
+    const char* ref = p;
+    while (p < end && *p != '"' && *p != '<' && *p != '&' && *p != '\t' && *p != '\n' && *p != '\r') ++p;
+    if (p >= end || *p != '"') return false;
+    c.ref = std::string_view(ref, static_cast<size_t>(p - ref));
+    c.hasRef = true;
+    ++p;
+    auto attribute = [&](const char* head, std::string_view& value) {
+      if (end - p < 5 || std::memcmp(p, head, 4) != 0) return true;
+      const char* start = p + 4;
+      const char* q = start;
+      while (q < end && *q != '"' && *q != '<' && *q != '&' && *q != '\t' && *q != '\n' && *q != '\r') ++q;
+      if (q >= end || *q != '"') return false;
+      value = std::string_view(start, static_cast<size_t>(q - start));
+      p = q + 1;
+      return true;
+    };
+    c.hasStyle = false;
+    c.type = {};
+    std::string_view style;
+    if (!attribute(" s=\"", style)) return false;
+    if (style.data()) c.style = style, c.hasStyle = true;
+    if (!attribute(" t=\"", c.type)) return false;
+    c.hasF = c.hasIs = c.hasV = false;
+    if (end - p >= 2 && p[0] == '/' && p[1] == '>') {
+      xml.passTo(p + 2);
+      return true;
+    }
+    if (end - p < 12 || std::memcmp(p, "><v>", 4) != 0) return false;
+    const char* text = p + 4;
+    const char* q = text;
+    while (q < end && *q != '<' && *q != '&' && *q != '\r') ++q;
+    if (end - q < 8 || std::memcmp(q, "</v></c>", 8) != 0) return false;
+    c.v = std::string_view(text, static_cast<size_t>(q - text));
+    c.hasV = true;
+    xml.passTo(q + 8);
+    return true;
+  }
+
   bool readRows(XmlStream& xml, const std::wstring& where, Sheet& sheet) {
     if (xml.empty()) return true;
     std::unordered_map<std::string, SharedFormula> shared;
@@ -481,12 +548,16 @@ class Reader {
       }
       if (xml.empty()) continue;
       int column = 0;
-      while (xml.next()) {
-        if (xml.localName() != "c") {
-          xml.skip();
-          continue;
+      SheetCells::Row* cells = nullptr;  // made at the row's first kept cell
+      for (;;) {
+        if (!plainCell(xml, c)) {
+          if (!xml.next()) break;
+          if (xml.localName() != "c") {
+            xml.skip();
+            continue;
+          }
+          if (!readCellXml(xml, c, scratch)) return false;
         }
-        if (!readCellXml(xml, c, scratch)) return false;
         if (c.hasRef) {
           int refRow = 0, refColumn = 0;
           if (plainCellRef(c.ref, refRow, refColumn) && refRow == row && refColumn > column) {
@@ -502,7 +573,7 @@ class Reader {
         } else if (++column > kMaxColumn) {
           return fail(where + L": row " + std::to_wstring(row) + L" has more cells than a sheet has columns");
         }
-        if (!readCell(c, row, column, where, shared, sheet)) return false;
+        if (!readCell(c, row, column, where, shared, sheet, cells)) return false;
       }
       if (xml.failed()) return false;
     }
@@ -510,13 +581,13 @@ class Reader {
   }
 
   bool readCell(const CellXml& c, int row, int column, const std::wstring& where,
-                std::unordered_map<std::string, SharedFormula>& shared, Sheet& sheet) {
+                std::unordered_map<std::string, SharedFormula>& shared, Sheet& sheet, SheetCells::Row*& cells) {
     auto cellFail = [&](std::wstring what) { return fail(where + L", cell " + cellName(row, column) + L": " + what); };
     CellSlot slot;
     slot.column = static_cast<uint16_t>(column);
     slot.index = 0;
     if (c.hasStyle) {
-      std::optional<long> style = parseInteger(c.style);
+      std::optional<long> style = smallNumber(c.style);
       if (!style || *style < 0) return cellFail(L"style '" + fromUtf8(c.style) + L"' is not a style number");
       if (static_cast<size_t>(*style) < formats_.size()) {
         slot.format = formats_[static_cast<size_t>(*style)];
@@ -543,13 +614,18 @@ class Reader {
 
     const std::string_view raw = c.v;
     const std::string_view type = c.type;
-    if (type == "inlineStr") {
+    if (type.empty() && c.hasV) {  // a number, as most cells hold
+      std::optional<double> number = parseNumber(raw);
+      if (!number) return cellFail(L"'" + fromUtf8(raw) + L"' is not a number");
+      slot.kind = CellSlot::Kind::kNumber;
+      slot.number = *number;
+    } else if (type == "inlineStr") {
       slot.kind = CellSlot::Kind::kText;
       slot.index = texts_->addText(c.is);
     } else if (!c.hasV) {
       // no value: an empty cell that keeps its format, or a formula never calculated
     } else if (type == "s") {
-      std::optional<long> index = parseInteger(raw);
+      std::optional<long> index = smallNumber(raw);
       if (!index || *index < 0 || static_cast<size_t>(*index) >= strings_.size())
         return cellFail(L"shared string " + fromUtf8(raw) + L" does not exist (" +
                         (stringsPart_.empty() ? std::wstring(L"the workbook has no shared strings")
@@ -584,7 +660,8 @@ class Reader {
     slot.hasFormula = !formula.empty();
     if (slot.kind == CellSlot::Kind::kEmpty && !slot.hasFormula && slot.format == 0) return true;  // blank
     if (slot.hasFormula) CellsLoader::setFormula(sheet, row, column, std::move(formula));
-    CellsLoader::append(sheet, row, slot);
+    if (!cells) cells = &CellsLoader::row(sheet, row);
+    CellsLoader::append(sheet, *cells, slot);
     return true;
   }
 

@@ -1,5 +1,6 @@
 #include "xlsx_stream.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -8,15 +9,30 @@ namespace excel::xlsx {
 namespace {
 
 // The tree parser's classes of characters: names start with a letter, '_',
-// ':' or any byte of a multi-byte character, and go on with digits, '-' and '.' too.
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isNameStart(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
-}
-bool isNameChar(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return isNameStart(c) || (u >= '0' && u <= '9') || u == '-' || u == '.';
+// ':' or any byte of a multi-byte character, and go on with digits, '-' and
+// '.' too. Looked up in a table: this runs for every byte of every tag.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kInValue = 8 };
+constexpr auto kClasses = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    t[static_cast<size_t>(c)] = static_cast<uint8_t>((c == ' ' || c == '\t' || c == '\n' || c == '\r' ? kSpace : 0) |
+                                                     (start ? kNameStart : 0) | (name ? kNameChar : 0) |
+                                                     (c == '&' || c == '\t' || c == '\n' || c == '\r' || c == 0 ? kInValue : 0));
+  }
+  return t;
+}();
+inline bool isSpace(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpace; }
+inline bool isNameStart(char c) { return kClasses[static_cast<unsigned char>(c)] & kNameStart; }
+inline bool isNameChar(char c) { return kClasses[static_cast<unsigned char>(c)] & kNameChar; }
+
+// The next '<' from p: looked for by hand over the few bytes between most
+// tags, by memchr past them.
+inline const char* nextTag(const char* p, const char* end) {
+  for (int i = 0; i < 16 && p < end; ++i, ++p)
+    if (*p == '<') return p;
+  return p < end ? static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p))) : nullptr;
 }
 
 const char* skipSpaces(const char* s) {
@@ -189,10 +205,11 @@ bool XmlStream::passMarkup() {
 bool XmlStream::startTag() {
   const char* s = p_ + 1;
   const char* start = s;
-  while (isNameChar(*s)) ++s;
+  const char* local = s;
+  for (; isNameChar(*s); ++s)
+    if (*s == ':') local = s + 1;
   name_ = std::string_view(start, static_cast<size_t>(s - start));
-  const size_t colon = name_.find(':');
-  local_ = colon == std::string_view::npos ? name_ : name_.substr(colon + 1);
+  local_ = std::string_view(local, static_cast<size_t>(s - local));
   attributes_.clear();
   for (;;) {
     s = skipSpaces(s);
@@ -208,8 +225,9 @@ bool XmlStream::startTag() {
       const char* valueStart = ++s;
       bool plain = true;
       for (; *s != quote; ++s) {
+        if (!(kClasses[static_cast<unsigned char>(*s)] & kInValue)) continue;
         if (s >= end_) return fail(s, "Error parsing element attribute");
-        if (*s == '&' || *s == '\t' || *s == '\n' || *s == '\r') plain = false;
+        plain = false;
       }
       attributes_.push_back({attributeName, std::string_view(valueStart, static_cast<size_t>(s - valueStart)), plain});
       ++s;
@@ -234,7 +252,8 @@ bool XmlStream::endTag() {
   const char* s = p_ + 2;
   const char* start = s;
   while (isNameChar(*s)) ++s;
-  if (open_.empty() || std::string_view(start, static_cast<size_t>(s - start)) != open_.back())
+  const size_t length = static_cast<size_t>(s - start);
+  if (open_.empty() || open_.back().size() != length || std::memcmp(start, open_.back().data(), length) != 0)
     return fail(s, "Start-end tags mismatch");
   s = skipSpaces(s);
   if (*s != '>') return fail(s, "Error parsing end element tag");
@@ -243,9 +262,28 @@ bool XmlStream::endTag() {
   return true;
 }
 
+bool XmlStream::valueAndEnd(std::string_view& value) {
+  const char* s = p_;
+  if (empty_ || end_ - s < 3 || s[0] != '<' || s[1] != 'v' || s[2] != '>') return false;
+  const char* text = s + 3;
+  const char* q = text;
+  for (; q < end_ && *q != '<'; ++q)
+    if (*q == '&' || *q == '\r') return false;
+  if (end_ - q < 4 || std::memcmp(q, "</v>", 4) != 0) return false;
+  const std::string_view name = open_.back();
+  const char* e = q + 4;
+  if (static_cast<size_t>(end_ - e) < name.size() + 3 || e[0] != '<' || e[1] != '/' ||
+      std::memcmp(e + 2, name.data(), name.size()) != 0 || e[2 + name.size()] != '>')
+    return false;
+  value = std::string_view(text, static_cast<size_t>(q - text));
+  open_.pop_back();
+  p_ = e + 3 + name.size();
+  return true;
+}
+
 bool XmlStream::next() {
   for (;;) {
-    const char* lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<size_t>(end_ - p_)));
+    const char* lt = nextTag(p_, end_);
     if (!lt) {
       p_ = end_;
       return open_.empty() ? false : fail(end_, "Start-end tags mismatch");
@@ -280,7 +318,7 @@ std::string_view XmlStream::text(std::string& scratch) {
     return true;
   };
   // The usual element: its text, then its end tag.
-  const char* lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<size_t>(end_ - p_)));
+  const char* lt = nextTag(p_, end_);
   if (lt && lt[1] == '/') {
     const char* from = p_;
     p_ = lt;
@@ -295,7 +333,7 @@ std::string_view XmlStream::text(std::string& scratch) {
   bool have = false;
   int nodes = 0;
   while (!failed()) {
-    lt = static_cast<const char*>(std::memchr(p_, '<', static_cast<size_t>(end_ - p_)));
+    lt = nextTag(p_, end_);
     if (!lt) {
       fail(end_, "Start-end tags mismatch");
       break;

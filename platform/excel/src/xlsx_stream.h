@@ -49,6 +49,17 @@ class XmlStream {
   // and line ends made '\n'; scratch holds it when it needs a change.
   std::string_view text(std::string& scratch);
 
+  // The usual body of a cell, "<v>text</v>" then the element's end tag, in
+  // one step: true when it was that, the element then consumed and value
+  // its text; false, with nothing consumed, for anything else.
+  bool valueAndEnd(std::string_view& value);
+
+  // Where the pass stands, for a reader that takes a well-known form of
+  // markup itself, and moves the pass past what it took: whole elements only.
+  const char* position() const { return p_; }
+  const char* end() const { return end_; }
+  void passTo(const char* at) { p_ = at; }
+
   bool failed() const { return error_ != nullptr; }
   // The fault and the byte it was found at.
   const char* error() const { return error_; }
