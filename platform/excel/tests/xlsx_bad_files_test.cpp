@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "xlsx_support.h"
 
@@ -159,6 +160,77 @@ TEST_F(BadFiles, DamagedPackagesAreRefusedWithWhatIsWrong) {
   ReadResult r = readXlsx(file);
   ASSERT_TRUE(r.workbook) << utf8(r.error);
   EXPECT_EQ(r.workbook->sheet(0).cell(1, 2)->value, CellValue::ofText(L"x"));
+}
+
+TEST_F(BadFiles, SheetsOfBrokenXmlAreRefusedInTheTreeParsersWords) {
+  // The sheet is read in one pass without a tree; whatever it meets first,
+  // a fault of the XML is reported as a parse of the whole part reports it.
+  const std::string row = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+  const std::pair<std::string, std::wstring> cases[] = {
+      {sheetXml(row + "<!-- never closed"), L"(line 1, column 206): Error parsing comment"},
+      {sheetXml(R"(<row r=1><c r="A1"><v>1</v></c></row>)"), L"(line 1, column 134): Error parsing element attribute"},
+      {sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c x></row>)"), L"(line 1, column 160): Error parsing end element tag"},
+      {sheetXml(R"(<row r="1"><c r="A1"><v><![CDATA[1</v></c></row>)"), L"(line 1, column 160): Error parsing CDATA section"},
+      {sheetXml(R"(<row r="1"><c r="A1"><v>1 < 2</v></c></row>)"), L"(line 1, column 154): Could not determine tag type"},
+      {sheetXml(R"(<row r="1"><c r="A1" s="x"><v>1</v></row>)"), L"(line 1, column 164): Start-end tags mismatch"},
+      {sheetXml(row).substr(0, sheetXml(row).size() - 12), L"(line 1, column 177): Start-end tags mismatch"},
+      {"", L"(line 1, column 1): No document element found"},
+  };
+  const std::string file = path("broken.xlsx");
+  const std::wstring prefix =
+      L"Cannot read the workbook '" + sim::win32::fromUtf8(file) + L"': xl/worksheets/sheet1.xml is not well-formed XML ";
+  for (const auto& [xml, why] : cases) {
+    writeZip(file, withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml", xml));
+    EXPECT_EQ(readXlsx(file).error, prefix + why) << xml;
+  }
+  writeZip(file, withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml",
+                          R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY e "x">]>)" + sheetXml(row).substr(38)));
+  EXPECT_EQ(readXlsx(file).error, L"Cannot read the workbook '" + sim::win32::fromUtf8(file) +
+                                      L"': xl/worksheets/sheet1.xml declares a document type, which workbook parts "
+                                      L"never do; its entities are not expanded");
+}
+
+TEST_F(BadFiles, TheSheetPassTakesWhatTheTreeParserTakes) {
+  // Forms that writers seldom use but XML allows (or the tree parser lets
+  // pass): prefixes, single quotes, blanks in tags, comments, processing
+  // instructions and CDATA, entities, unknown elements, text beside the root.
+  const std::string xml =
+      "<?xml version='1.0' encoding='UTF-8'?>\r\n<!-- by hand --><x:worksheet xmlns:x='" + kMain +
+      "'><x:sheetViews><x:sheetView><x:selection/></x:sheetView></x:sheetViews>"
+      "<x:sheetData>\n  <x:row x:r='1' >\n"
+      "    <x:c x:r='A1' ><x:v >12.5</x:v ></x:c >\n"
+      "    <c r=\"B1\"><v><!-- c -->-3</v></c>"
+      "<c r=\"C1\"><v><![CDATA[7]]></v></c>"
+      "<c r=\"D1\" t=\"inlineStr\"><is><t>a &amp; b&#x41;&#66;&unknown;</t><r><t>\r\nrun</t></r><rPh><t>ph</t></rPh></is></c>"
+      "<?pi between?><c r=\"E1\" t=\"str\"><f>A1&amp;\"x\"</f><v> padded </v><extra><v>9</v></extra></c>"
+      "<c r=\"F1\" t=\"b\"><v>1</v><v>0</v></c>"
+      "<c t=\"e\"><v>#N/A</v></c>"
+      "<c r=\"H1\" s=\"0\"/>"
+      "</x:row><row/><row r=\"3\"><c r=\"A3\"><v>\n 4 \n</v></c></row></x:sheetData>"
+      "<x:sheetProtection x:sheet='true'/></x:worksheet>\ntrailing text<!-- end -->";
+  const std::string file = path("forms.xlsx");
+  writeZip(file, withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml", xml));
+  ReadResult r = readXlsx(file);
+  ASSERT_TRUE(r.workbook) << utf8(r.error);
+  const Sheet& sheet = r.workbook->sheet(0);
+  const std::tuple<int, int, CellValue, std::wstring> cells[] = {
+      {1, 1, CellValue::ofNumber(12.5), L""},
+      {1, 2, CellValue::ofNumber(-3), L""},
+      {1, 3, CellValue::ofNumber(7), L""},
+      {1, 4, CellValue::ofText(L"a & bAB&unknown;\nrun"), L""},
+      {1, 5, CellValue::ofText(L" padded "), L"A1&\"x\""},
+      {1, 6, CellValue::ofBoolean(true), L""},
+      {1, 7, CellValue::ofError(L"#N/A"), L""},
+      {3, 1, CellValue::ofNumber(4), L""},
+  };
+  for (const auto& [row, column, value, formula] : cells) {
+    const std::optional<Cell> cell = sheet.cell(row, column);
+    ASSERT_TRUE(cell) << row << "," << column;
+    EXPECT_EQ(cell->value, value) << row << "," << column << ": " << utf8(cell->value.text);
+    EXPECT_EQ(cell->formula, formula) << row << "," << column;
+  }
+  EXPECT_EQ(sheet.cells().size(), std::size(cells)) << "the blank H1 is not kept";
+  EXPECT_TRUE(sheet.isProtected());
 }
 
 TEST_F(BadFiles, FilesThatAreNoZipArchives) {
