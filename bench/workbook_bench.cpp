@@ -8,7 +8,8 @@
 // of three loads, timed in Python); BM_ReadXlsx reports its own best load
 // over openpyxl's as vs_openpyxl and the run prints it at the end: best
 // against best, as both sides share a machine whose load varies. Opening should stay at least
-// 20 times faster than openpyxl; a lower ratio is reported, not failed.
+// 40 times faster than openpyxl; a lower ratio is reported, not failed. compare_workbook.py
+// sets it against the streaming lower bound too, and measures the memory of each.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (gOpenpyxlSeconds && gOursSeconds > 0)
-    std::printf("readXlsx %.2f ms (best load), openpyxl %.2f ms (best of 3): ours/openpyxl %.4f (%.1f times faster; aim 20)\n",
+    std::printf("readXlsx %.2f ms (best load), openpyxl %.2f ms (best of 3): ours/openpyxl %.4f (%.1f times faster; aim 40)\n",
                 gOursSeconds * 1e3, *gOpenpyxlSeconds * 1e3, gOursSeconds / *gOpenpyxlSeconds,
                 *gOpenpyxlSeconds / gOursSeconds);
   fs::remove_all(gFolder);
