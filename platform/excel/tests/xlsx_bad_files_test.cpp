@@ -331,7 +331,7 @@ TEST_F(BadFiles, ZipBombsStopAtTheLimits) {
 // Runs the check in a child process whose address space is limited to
 // what it uses now and `more` bytes; the check's result is the child's exit.
 // Sanitizers reserve far more address space than any limit leaves.
-bool passesWithMemoryLimit(size_t more, const std::function<bool()>& check) {
+[[maybe_unused]] bool passesWithMemoryLimit(size_t more, const std::function<bool()>& check) {
   const pid_t child = ::fork();
   if (child == 0) {
     long pages = 0;
