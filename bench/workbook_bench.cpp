@@ -8,7 +8,8 @@
 // of three loads, timed in Python); BM_ReadXlsx reports its own best load
 // over openpyxl's as vs_openpyxl and the run prints it at the end: best
 // against best, as both sides share a machine whose load varies. Opening should stay at least
-// 20 times faster than openpyxl; a lower ratio is reported, not failed.
+// 40 times faster than openpyxl; a lower ratio is reported, not failed. compare_workbook.py
+// sets it against the streaming lower bound too, and measures the memory of each.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "sim/host.h"
 #include "sim/ui.h"
 #include "sim/win32.h"
+#include "workbook_fixture.h"
 
 namespace {
 
@@ -40,25 +42,7 @@ std::string gPath;
 std::optional<double> gOpenpyxlSeconds;  // none when openpyxl could not be run
 double gOursSeconds = 0;                 // the fastest readXlsx of the run
 
-// Numbers in most cells, a text in every seventh; the columns cycle through
-// a few formats, so the file has styles to resolve.
-std::wstring makeWorkbook(const std::string& path) {
-  static const wchar_t* const kFormats[] = {L"General", L"0.00", L"#,##0", L"0%", L"yyyy-mm-dd"};
-  excel::Workbook book;
-  excel::Sheet* sheet = book.addSheet(L"Sheet1");
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      excel::Cell& cell = sheet->cellAt(r, c);
-      if ((r * kColumns + c) % 7 == 0) {
-        cell.value = excel::CellValue::ofText(L"item " + std::to_wstring(r % 50) + L"-" + std::to_wstring(c));
-      } else {
-        cell.value = excel::CellValue::ofNumber(r * 1.25 + c);
-        cell.numberFormat = kFormats[c % 5];
-      }
-    }
-  }
-  return excel::writeXlsx(book, path);
-}
+std::wstring makeWorkbook(const std::string& path) { return benchfixture::makeWorkbook(path, kRows, kColumns); }
 
 // The best of three openpyxl loads of the file, timed in Python.
 std::optional<double> openpyxlSeconds(const std::string& path) {
@@ -171,7 +155,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (gOpenpyxlSeconds && gOursSeconds > 0)
-    std::printf("readXlsx %.2f ms (best load), openpyxl %.2f ms (best of 3): ours/openpyxl %.4f (%.1f times faster; aim 20)\n",
+    std::printf("readXlsx %.2f ms (best load), openpyxl %.2f ms (best of 3): ours/openpyxl %.4f (%.1f times faster; aim 40)\n",
                 gOursSeconds * 1e3, *gOpenpyxlSeconds * 1e3, gOursSeconds / *gOpenpyxlSeconds,
                 *gOpenpyxlSeconds / gOursSeconds);
   fs::remove_all(gFolder);

@@ -194,7 +194,10 @@ std::optional<std::wstring> runExcelDirective(const std::wstring& line) {
   } catch (const Refusal& refusal) {
     message = refusal.message;
   } catch (const sim::excel::Error& error) {
+    // The program's words, then what its reader found, so that a damaged
+    // file can be told from one of another kind.
     message = error.message();
+    if (!error.detail().empty()) message += L"\n" + error.detail();
   }
   show(L"\n" + message);
   return message;

@@ -9,9 +9,6 @@ namespace excel::app {
 
 namespace {
 
-// The widest column the program allows, in characters.
-constexpr double kMaxColumnWidth = 255;
-
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 std::wstring_view trimmed(std::wstring_view s) {
@@ -41,7 +38,7 @@ bool readsAsNumber(std::wstring_view s) {
   return i == s.size();
 }
 
-bool shows(const Cell* cell) { return cell && cell->value.kind != CellValue::Kind::kEmpty; }
+bool shows(const std::optional<Cell>& cell) { return cell && cell->value.kind != CellValue::Kind::kEmpty; }
 
 }  // namespace
 
@@ -57,15 +54,10 @@ CellValue enteredValue(std::wstring_view text) {
   return CellValue::ofText(std::wstring(text));
 }
 
-void writeCell(Sheet& sheet, int row, int column, CellValue value) {
-  Cell& cell = sheet.cellAt(row, column);
-  cell.value = std::move(value);
-  cell.formula.clear();
-  if (cell.isBlank()) sheet.eraseCell(row, column);
-}
+void writeCell(Sheet& sheet, int row, int column, CellValue value) { sheet.setValue(row, column, value); }
 
 std::wstring displayedText(const Sheet& sheet, int row, int column, DateSystem dates) {
-  const Cell* cell = sheet.cell(row, column);
+  const std::optional<Cell> cell = sheet.cell(row, column);
   if (!shows(cell)) return {};
   return displayText(cell->value, cell->numberFormat, sheet.columnWidth(column), dates);
 }
@@ -73,7 +65,7 @@ std::wstring displayedText(const Sheet& sheet, int row, int column, DateSystem d
 std::optional<double> fittingWidth(const Sheet& sheet, int column, int firstRow, int lastRow, DateSystem dates) {
   std::optional<double> width;
   for (int row = firstRow; row <= lastRow; ++row) {
-    const Cell* cell = sheet.cell(row, column);
+    const std::optional<Cell> cell = sheet.cell(row, column);
     if (!shows(cell)) continue;
     const std::wstring text = displayText(cell->value, cell->numberFormat, kMaxColumnWidth, dates);
     width = std::max(width.value_or(0), std::min(kMaxColumnWidth, static_cast<double>(text.size())));

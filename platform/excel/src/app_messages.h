@@ -28,6 +28,11 @@ inline std::wstring readOnly(std::wstring_view fileName) {
          L"' because the file is read-only. To save a copy, give the workbook a new name.";
 }
 
+// Saving over a file that is marked read-only.
+inline std::wstring readOnlyDocument(std::wstring_view fileName) {
+  return L"Cannot access read-only document '" + std::wstring(fileName) + L"'.";
+}
+
 inline constexpr const wchar_t* kProtectedSheet =
     L"The cell or chart you're trying to change is on a protected sheet. To make a change, "
     L"unprotect the sheet. You might be requested to enter a password.";

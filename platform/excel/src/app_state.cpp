@@ -74,7 +74,7 @@ std::shared_ptr<Book> App::openBook(const std::string& hostPath, const std::wstr
   std::error_code ec;
   if (!std::filesystem::is_regular_file(hostPath, ec)) throw sim::excel::Error(messages::notFound(shownPath));
   ReadResult read = readXlsx(hostPath);
-  if (!read.workbook) throw sim::excel::Error(messages::notAWorkbook(fileName));
+  if (!read.workbook) throw sim::excel::Error(messages::notAWorkbook(fileName), read.reason);
 
   auto book = std::make_shared<Book>();
   book->workbook = std::move(read.workbook);

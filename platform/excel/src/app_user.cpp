@@ -21,7 +21,6 @@ using ::excel::app::SheetRange;
 
 namespace {
 
-constexpr double kMaxColumnWidth = 255;
 // Cells one action may touch: a block, not whole rows or columns.
 constexpr long long kMostCells = 1LL << 20;
 
@@ -63,7 +62,8 @@ bool isValidName(const std::wstring& name) {
 
 }  // namespace
 
-Error::Error(std::wstring message) : std::runtime_error(sim::win32::toUtf8(message)), mMessage(std::move(message)) {}
+Error::Error(std::wstring message, std::wstring detail)
+    : std::runtime_error(sim::win32::toUtf8(message)), mMessage(std::move(message)), mDetail(std::move(detail)) {}
 
 std::shared_ptr<App> Instance::lock() const {
   auto app = mApp.lock();
@@ -125,11 +125,9 @@ void Instance::set(const std::wstring& range, const std::wstring& text) {
 
 void Instance::format(const std::wstring& range, const std::wstring& formatCode) {
   auto app = lock();
-  forEachCell(activeBook(*app), range, [&](Sheet& sheet, int row, int column) {
-    ::excel::Cell& cell = sheet.cellAt(row, column);
-    cell.numberFormat = formatCode;
-    if (cell.isBlank()) sheet.eraseCell(row, column);
-  });
+  const ::excel::NumberFormat format(formatCode);
+  forEachCell(activeBook(*app), range,
+              [&](Sheet& sheet, int row, int column) { sheet.setNumberFormat(row, column, format); });
 }
 
 void Instance::name(const std::wstring& name, const std::wstring& range) {
@@ -152,7 +150,7 @@ void Instance::width(const std::wstring& columns, double characters) {
   const std::optional<Area> area = ::excel::parseArea(text);
   if (!area || !area->wholeColumns() || area->wholeRows() || !area->sheet.empty())
     throw Error(L"Not columns: " + columns);
-  if (!(characters >= 0 && characters <= kMaxColumnWidth))
+  if (!(characters >= 0 && characters <= ::excel::kMaxColumnWidth))
     throw Error(L"Column width must be between 0 and 255 characters.");
   Sheet& sheet = book.sheet();
   if (sheet.isProtected()) throw Error(::excel::app::messages::kProtectedSheet);
@@ -173,6 +171,11 @@ void Instance::save(const std::optional<std::string>& hostPath) {
     if (book.readOnly) throw Error(::excel::app::messages::readOnly(book.name));
   }
   const std::string target = hostPath.value_or(workbook.path());
+  // The file is replaced by renaming, which a read-only file in a writable
+  // folder would not stop; and permission bits stop nothing for root.
+  if (::excel::isReadOnlyFile(target))
+    throw Error(::excel::app::messages::readOnlyDocument(
+        sim::win32::fromUtf8(std::filesystem::path(target).filename().string())));
   const std::wstring failure = ::excel::writeXlsx(workbook, target);
   if (!failure.empty()) throw Error(failure);
   if (hostPath) {

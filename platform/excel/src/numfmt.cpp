@@ -24,8 +24,11 @@ constexpr int kDefaultColumnPixels = 64;  // kDefaultColumnWidth
 
 struct Column {
   int pixels;
+  // Past the widest column the pixel arithmetic would overflow.
   explicit Column(double width)
-      : pixels(width > 0 ? static_cast<int>(std::lround(width * kCharacterPixels)) + kColumnPadding : 0) {}
+      : pixels(width > 0 ? static_cast<int>(std::lround(std::min(width, kMaxColumnWidth) * kCharacterPixels)) +
+                               kColumnPadding
+                         : 0) {}
   int characters() const { return pixels / kCharacterPixels; }
   int generalCharacters() const {
     return std::min(kGeneralCharacters, pixels * kGeneralCharacters / kDefaultColumnPixels);

@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,17 +17,22 @@ namespace {
 
 using sim::win32::fromUtf8;
 
+// The most that deflate expands a byte to (258 bytes of a match in two bits, with the block's overhead).
+constexpr zip_uint64_t kMostDeflateRatio = 1032;
+
 std::wstring megabytes(size_t bytes) { return std::to_wstring(bytes >> 20) + L" MB"; }
 
 // The legacy binary format (and password-protected files) are compound files, not zips.
-bool isCompoundFile(const std::string& hostPath) {
-  static constexpr unsigned char kMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr char kCompoundMagic[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+
+// The first bytes of a file, which tell its kind.
+std::string fileHead(const std::string& hostPath) {
   FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (!f) return false;
-  unsigned char head[8] = {};
-  const bool match = std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, kMagic, 8) == 0;
+  if (!f) return {};
+  char head[8] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
-  return match;
+  return std::string(head, n);
 }
 
 std::string folderOf(const std::string& part) {
@@ -76,10 +82,13 @@ std::unique_ptr<Package> Package::open(const std::string& hostPath, const ReadLi
   }
   int code = 0;
   zip* archive = zip_open(hostPath.c_str(), ZIP_RDONLY, &code);
-  if (archive) return std::unique_ptr<Package>(new Package(archive, limits));
+  if (archive) return std::unique_ptr<Package>(new Package(archive, limits, static_cast<uint64_t>(st.st_size)));
   if (code == ZIP_ER_NOZIP) {
-    error = isCompoundFile(hostPath)
+    const std::string head = fileHead(hostPath);
+    error = head.starts_with(std::string_view(kCompoundMagic, sizeof kCompoundMagic))
                 ? L"it is not an .xlsx workbook but a compound file (an .xls workbook or an encrypted one)"
+            : head.starts_with("PK\x03\x04")
+                ? L"it is a zip archive whose end is missing (the file is truncated or damaged)"
                 : L"it is not a zip archive, so not an .xlsx workbook";
     return nullptr;
   }
@@ -107,7 +116,7 @@ std::optional<std::string> Package::inflateWhole(uint64_t index, const struct zi
   constexpr zip_uint64_t kNeeded =
       ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
   if ((st.valid & kNeeded) != kNeeded || st.comp_method != ZIP_CM_DEFLATE || st.encryption_method != ZIP_EM_NONE ||
-      st.size == 0 || st.comp_size > (size_t{1} << 31))
+      st.size == 0)
     return std::nullopt;
   zip_file_t* file = zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED);
   if (!file) return std::nullopt;
@@ -150,6 +159,20 @@ std::optional<std::string> Package::read(const std::string& part, std::wstring& 
     return std::nullopt;
   };
   if (st.size > partLimit) return tooLarge();
+  // Nothing is allocated from a header that the file cannot back: its data
+  // lies within the file, and deflate expands a byte to 1032 at most.
+  if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > fileBytes_) {
+    error = name + L" is damaged: its header says it holds " + std::to_wstring(st.comp_size) +
+            L" bytes, more than the whole file's " + std::to_wstring(fileBytes_);
+    return std::nullopt;
+  }
+  if ((st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_COMP_METHOD) &&
+      ((st.comp_method == ZIP_CM_DEFLATE && st.size > st.comp_size * kMostDeflateRatio + 1024) ||
+       (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size))) {
+    error = name + L" is damaged: its header says " + std::to_wstring(st.comp_size) + L" bytes expand to " +
+            std::to_wstring(st.size) + L", which they cannot";
+    return std::nullopt;
+  }
   if (std::optional<std::string> bytes = inflateWhole(static_cast<zip_uint64_t>(index), st)) {
     bytesRead_ += bytes->size();
     return bytes;
@@ -159,8 +182,10 @@ std::optional<std::string> Package::read(const std::string& part, std::wstring& 
     error = name + L" cannot be read: " + fromUtf8(zip_strerror(archive_));
     return std::nullopt;
   }
+  // A header may still overstate (another method, or one that expands less):
+  // the buffer grows with the data actually read.
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(st.size));
+  bytes.reserve(static_cast<size_t>(std::min<zip_uint64_t>(st.size, zip_uint64_t{1} << 20)));
   char buffer[1 << 16];
   for (;;) {
     const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);

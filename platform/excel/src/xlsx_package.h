@@ -33,11 +33,13 @@ class Package {
   std::optional<std::string> read(const std::string& part, std::wstring& error);
 
  private:
-  Package(zip* archive, const ReadLimits& limits) : archive_(archive), limits_(limits) {}
+  Package(zip* archive, const ReadLimits& limits, uint64_t fileBytes)
+      : archive_(archive), limits_(limits), fileBytes_(fileBytes) {}
   std::optional<std::string> inflateWhole(uint64_t index, const struct zip_stat& st);
   zip* archive_;
   libdeflate_decompressor* inflater_ = nullptr;
   ReadLimits limits_;
+  uint64_t fileBytes_;  // the file's real size, against which its headers are checked
   size_t bytesRead_ = 0;
 };
 

@@ -104,24 +104,24 @@ namespace {
 // correctly. nullopt sends anything else to the full parser.
 std::optional<double> plainDecimal(std::string_view text) {
   static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
-  int64_t digits = 0;
-  int count = 0, decimals = -1;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + (c - '0');
-      if (++count > 15) return std::nullopt;
-      if (decimals >= 0) ++decimals;
-    } else if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      return std::nullopt;
-    }
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  // More than 15 digits are refused below, so the wrap of a longer run does not matter.
+  uint64_t digits = 0;
+  const char* whole = p;
+  for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+  const ptrdiff_t wholeCount = p - whole;
+  ptrdiff_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    decimals = p - fraction;
   }
-  if (count == 0) return std::nullopt;
-  const double value = static_cast<double>(digits) / kPowers[std::max(decimals, 0)];
-  return text[0] == '-' ? -value : value;
+  if (p != end || wholeCount + decimals == 0 || wholeCount + decimals > 15) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowers[decimals];
+  return negative ? -value : value;
 }
 
 }  // namespace
@@ -141,6 +141,13 @@ std::optional<double> parseNumber(std::string_view text) {
 }
 
 std::optional<long> parseInteger(std::string_view text) {
+  // Style and string indices, mostly: a few plain digits.
+  if (!text.empty() && text.size() <= 9) {
+    long plain = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) plain = plain * 10 + (text[i] - '0');
+    if (i == text.size()) return plain;
+  }
   long value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;

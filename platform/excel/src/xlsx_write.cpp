@@ -1,7 +1,9 @@
 // Writing workbook files: the smallest package the spreadsheet program opens
 // without repairs, holding what the workbook model keeps.
+#include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <unordered_map>
@@ -79,6 +81,10 @@ const std::unordered_map<std::wstring, int>& builtinIds() {
   return ids;
 }
 
+// A width as the file holds it, never past the widest column: readers refuse
+// a width that is no finite number.
+double fileWidth(double characters) { return widthInFile(std::min(characters, kMaxColumnWidth)); }
+
 class Writer {
  public:
   explicit Writer(const Workbook& workbook) : workbook_(workbook) {}
@@ -149,7 +155,7 @@ class Writer {
     ws.append_child("dimension").append_attribute("ref") = sim::win32::toUtf8(dimension).c_str();
     pugi::xml_node format = ws.append_child("sheetFormatPr");
     if (sheet.defaultColumnWidth() != kDefaultColumnWidth)
-      format.append_attribute("defaultColWidth") = formatNumber(widthInFile(sheet.defaultColumnWidth())).c_str();
+      format.append_attribute("defaultColWidth") = formatNumber(fileWidth(sheet.defaultColumnWidth())).c_str();
     format.append_attribute("defaultRowHeight") = "15";
 
     if (!sheet.columnSpans().empty()) {
@@ -158,7 +164,7 @@ class Writer {
         pugi::xml_node col = cols.append_child("col");
         col.append_attribute("min") = span.first;
         col.append_attribute("max") = span.last;
-        col.append_attribute("width") = formatNumber(widthInFile(span.width)).c_str();
+        col.append_attribute("width") = formatNumber(fileWidth(span.width)).c_str();
         if (!(span.width > 0)) col.append_attribute("hidden") = "1";
         col.append_attribute("customWidth") = "1";
       }
@@ -444,8 +450,14 @@ std::wstring writePackage(const std::string& hostPath, std::vector<std::pair<std
 
 }  // namespace
 
+bool isReadOnlyFile(const std::string& hostPath) {
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
 std::wstring writeXlsx(const Workbook& workbook, const std::string& hostPath) {
   const std::wstring prefix = L"Cannot write the workbook '" + fromUtf8(hostPath) + L"': ";
+  if (isReadOnlyFile(hostPath)) return prefix + L"the file is read-only";
   Writer writer(workbook);
   if (std::wstring problem = writer.check(); !problem.empty()) return prefix + problem;
   // The parts' bytes must outlive the archive, which reads them when it is closed.

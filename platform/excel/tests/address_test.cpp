@@ -78,6 +78,12 @@ TEST(Areas, ParseEveryFormAndWriteItAbsolute) {
       {L"Sheet1:Sheet3!A1", false, {}, nullptr},
       {L"Sheet1!#REF!", false, {}, nullptr},
       {L"A1,B2", false, {}, nullptr},
+      // Runs of letters or digits far past the grid are refused, not overflowed.
+      {L"ZZZZZZZZZZZZZZZZ1", false, {}, nullptr},
+      {L"A99999999999", false, {}, nullptr},
+      {L"$ZZZZZZZZZZZZZZZZ$99999999999999999999", false, {}, nullptr},
+      {L"ZZZZZZZZZZZZZZZZ:A", false, {}, nullptr},
+      {L"1:99999999999", false, {}, nullptr},
   };
   for (const AreaCase& c : cases) {
     std::optional<Area> area = parseArea(c.text);

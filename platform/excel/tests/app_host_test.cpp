@@ -1,6 +1,9 @@
 // The user's actions at the program (what the console's @excel directives
 // do), and what an automation client sees of them.
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <tuple>
 
 #include "app_support.h"
 #include "excel/xlsx.h"
@@ -135,6 +138,27 @@ TEST_F(HostTest, SavingToItsOwnPathKeepsChangesAndAReadOnlyWorkbookRefuses) {
   EXPECT_EQ(refusal([&] { user.save(dir.file("missing/dir/copy.xlsx")); }).empty(), false);
   user.save(dir.file("copy.xlsx"));
   EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"copy.xlsx"});
+
+  // A file marked read-only is not replaced, by a save to its own path or to
+  // it as a new path, even where the folder lets it be (and for root).
+  const std::string locked = dir.file("locked.xlsx");
+  std::filesystem::copy_file(fixture("openpyxl_workbook.xlsx"), locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes(locked);
+  user.open(locked);
+  user.set(L"A1", L"44");
+  EXPECT_EQ(refusal([&] { user.save(); }), L"Cannot access read-only document 'locked.xlsx'.");
+  user.close();
+  EXPECT_EQ(refusal([&] { user.save(locked); }), L"Cannot access read-only document 'locked.xlsx'.");
+  EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"copy.xlsx"}) << "still saved as the copy";
+  EXPECT_EQ(bytes(locked), before);
+  EXPECT_EQ(excel::writeXlsx(*excel::readXlsx(locked).workbook, locked),
+            L"Cannot write the workbook '" + sim::win32::fromUtf8(locked) + L"': the file is read-only");
+  EXPECT_EQ(bytes(locked), before);
 }
 
 TEST_F(HostTest, ClosingActivatesTheWorkbookOpenedBefore) {
@@ -160,6 +184,34 @@ TEST_F(HostTest, OpeningRefusesWithTheProgramsMessages) {
   const std::string missing = dir.file("gone.xlsx");
   EXPECT_EQ(refusal([&] { user.open(missing); }), L"Sorry, we couldn't find " + sim::win32::toWindowsPath(missing) +
                                                       L". Is it possible it was moved, renamed or deleted?");
+  EXPECT_TRUE(user.workbookNames().empty());
+
+  // A file that is no workbook gets the program's words, and the reader's
+  // reason beside them tells a cut-off file from one of another kind.
+  const std::string notes = dir.file("notes.xlsx");
+  std::ofstream(notes) << "Name,Width\n";
+  const std::string cut = dir.file("cut.xlsx");
+  {
+    std::ifstream in(fixture("openpyxl_workbook.xlsx"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
+  const std::tuple<std::string, std::wstring, std::wstring> cases[] = {
+      {notes, L"notes.xlsx", L"it is not a zip archive, so not an .xlsx workbook"},
+      {cut, L"cut.xlsx", L"it is a zip archive whose end is missing (the file is truncated or damaged)"},
+  };
+  for (const auto& [path, name, reason] : cases) {
+    try {
+      user.open(path);
+      ADD_FAILURE() << path << " opened";
+    } catch (const sim::excel::Error& error) {
+      EXPECT_EQ(error.message(), L"Excel cannot open the file '" + name +
+                                     L"' because the file format or file extension is not valid. Verify that the "
+                                     L"file has not been corrupted and that the file extension matches the format "
+                                     L"of the file.");
+      EXPECT_EQ(error.detail(), reason);
+    }
+  }
   EXPECT_TRUE(user.workbookNames().empty());
 }
 

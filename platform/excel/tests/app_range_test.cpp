@@ -299,11 +299,11 @@ TEST_F(RangeWriteTest, ArraysOfStringsBecomeNumbersWhereTheyReadAsNumbersAndSurv
       {5, 4, excel::CellValue::ofText(L"=d1")},
   };
   for (const Case& c : cases) {
-    const excel::Cell* cell = saved.cell(c.row, c.column);
-    ASSERT_NE(cell, nullptr) << c.row << "," << c.column;
+    const std::optional<excel::Cell> cell = saved.cell(c.row, c.column);
+    ASSERT_TRUE(cell) << c.row << "," << c.column;
     EXPECT_EQ(cell->value, c.value) << c.row << "," << c.column;
   }
-  EXPECT_EQ(saved.cell(5, 2), nullptr);  // the empty string leaves the cell empty
+  EXPECT_FALSE(saved.cell(5, 2));  // the empty string leaves the cell empty
   EXPECT_EQ(saved.cell(5, 3)->value.kind, Kind::kText);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "sim/win32.h"
 
 using namespace excel;
@@ -14,10 +16,10 @@ std::string utf8(const std::wstring& s) { return sim::win32::toUtf8(s); }
 
 TEST(Sheet, CellsAreSparseAndComeInRowOrder) {
   Sheet sheet(L"Data");
-  sheet.cellAt(5, 1).value = CellValue::ofNumber(5);
-  sheet.cellAt(1, 3).value = CellValue::ofText(L"c1");
-  sheet.cellAt(1, 2).value = CellValue::ofBoolean(true);
-  sheet.cellAt(kMaxRow, kMaxColumn).value = CellValue::ofError(L"#N/A");
+  sheet.setValue(5, 1, CellValue::ofNumber(5));
+  sheet.setValue(1, 3, CellValue::ofText(L"c1"));
+  sheet.setValue(1, 2, CellValue::ofBoolean(true));
+  sheet.setValue(kMaxRow, kMaxColumn, CellValue::ofError(L"#N/A"));
   ASSERT_EQ(sheet.cells().size(), 4u);
 
   std::vector<std::pair<int, int>> order;
@@ -34,8 +36,8 @@ TEST(Sheet, CellsAreSparseAndComeInRowOrder) {
   EXPECT_FALSE(sheet.cell(1, 3));
 
   // Cells put between others, a row emptied, a cell replaced whole.
-  sheet.cellAt(1, 1).value = CellValue::ofNumber(11);
-  sheet.cellAt(3, 7).value = CellValue::ofNumber(37);
+  sheet.setValue(1, 1, CellValue::ofNumber(11));
+  sheet.setValue(3, 7, CellValue::ofNumber(37));
   sheet.eraseCell(5, 1);
   sheet.eraseCell(5, 1);  // nothing there any more
   Cell replaced;
@@ -53,12 +55,12 @@ TEST(Sheet, CellsAreSparseAndComeInRowOrder) {
 TEST(Sheet, TheUsedRangeSpansCellsWithValuesOrFormulas) {
   Sheet sheet(L"Data");
   EXPECT_FALSE(sheet.usedRange());
-  sheet.cellAt(1, 1).numberFormat = L"0.00";  // formatted only: not used
+  sheet.setNumberFormat(1, 1, L"0.00");  // formatted only: not used
   EXPECT_FALSE(sheet.usedRange());
-  sheet.cellAt(3, 4).value = CellValue::ofNumber(1);
-  sheet.cellAt(7, 2).formula = L"D3*2";
-  sheet.cellAt(5, 6).value = CellValue::ofText(L"x");
-  sheet.cellAt(9, 9);  // made by a look-up for writing, left empty
+  sheet.setValue(3, 4, CellValue::ofNumber(1));
+  sheet.setCell(7, 2, Cell{{}, L"D3*2", {}});
+  sheet.setValue(5, 6, CellValue::ofText(L"x"));
+  sheet.setCell(9, 9, Cell{});  // a blank cell put is not kept
   EXPECT_EQ(sheet.usedRange(), (Area{L"", 3, 2, 7, 6}));
 }
 
@@ -85,6 +87,21 @@ TEST(Sheet, ColumnWidthsAreKeptBySpans) {
   EXPECT_EQ(sheet.columnWidth(2), 20);
   sheet.setColumnWidth(1, kMaxColumn, 9);
   EXPECT_EQ(sheet.columnSpans(), (std::vector<ColumnSpan>{{1, kMaxColumn, 9}}));
+}
+
+TEST(Sheet, WidthsStayWithinTheWidestColumn) {
+  const std::pair<double, double> cases[] = {
+      {255, 255}, {255.5, 255}, {3e7, 255}, {1e308, 255}, {HUGE_VAL, 255}, {-1, 0}, {-HUGE_VAL, 0}, {NAN, 0}, {12.5, 12.5},
+  };
+  for (const auto& [given, kept] : cases) {
+    Sheet sheet(L"Data");
+    sheet.setColumnWidth(2, 3, given);
+    sheet.setDefaultColumnWidth(given);
+    EXPECT_EQ(sheet.columnWidth(2), kept) << given;
+    EXPECT_EQ(sheet.columnSpans().front().width, kept) << given;
+    EXPECT_EQ(sheet.defaultColumnWidth(), kept) << given;
+    EXPECT_EQ(sheet.columnWidth(4), kept) << given;
+  }
 }
 
 TEST(Workbook, SheetNamesFollowTheProgramsRules) {

@@ -21,7 +21,7 @@ struct CellCase {
 
 void expectCells(const Sheet& sheet, const std::vector<CellCase>& cases) {
   for (const CellCase& c : cases) {
-    const Cell* cell = sheet.cell(c.row, c.column);
+    const std::optional<Cell> cell = sheet.cell(c.row, c.column);
     const std::string where = utf8(sheet.name() + L"!" + cellName(c.row, c.column));
     ASSERT_TRUE(cell) << where;
     EXPECT_EQ(cell->value, c.value) << where << " holds " << utf8(cell->value.text) << " " << cell->value.number;
@@ -206,7 +206,7 @@ TEST_F(ReadNumbers, EachTextReadsAsTheNearestDouble) {
   ReadResult r = readXlsx(file);
   ASSERT_TRUE(r.workbook) << utf8(r.error);
   for (size_t i = 0; i < texts.size(); ++i) {
-    const Cell* cell = r.workbook->sheet(0).cell(static_cast<int>(i + 1), 1);
+    const std::optional<Cell> cell = r.workbook->sheet(0).cell(static_cast<int>(i + 1), 1);
     ASSERT_TRUE(cell) << texts[i];
     ASSERT_EQ(cell->value.kind, CellValue::Kind::kNumber) << texts[i];
     const double want = std::strtod(texts[i].c_str(), nullptr);

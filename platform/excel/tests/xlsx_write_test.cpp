@@ -16,10 +16,7 @@ using V = CellValue;
 void set(Sheet& sheet, const wchar_t* ref, CellValue value, const wchar_t* format = L"General",
          const wchar_t* formula = L"") {
   const Area at = *parseArea(ref);
-  Cell& cell = sheet.cellAt(at.firstRow, at.firstColumn);
-  cell.value = std::move(value);
-  cell.numberFormat = format;
-  cell.formula = formula;
+  sheet.setCell(at.firstRow, at.firstColumn, Cell{std::move(value), formula, format});
 }
 
 // A workbook with something of everything the model keeps.
@@ -91,7 +88,7 @@ void expectSameWorkbook(const Workbook& got, const Workbook& want) {
     EXPECT_EQ(g.columnSpans(), w.columnSpans()) << name;
     ASSERT_EQ(g.cells().size(), w.cells().size()) << name;
     for (const auto& [at, cell] : w.cells()) {
-      const Cell* c = g.cell(at.row, at.column);
+      const std::optional<Cell> c = g.cell(at.row, at.column);
       const std::string where = name + "!" + utf8(cellName(at.row, at.column));
       ASSERT_TRUE(c) << where;
       EXPECT_EQ(c->value, cell.value) << where;
@@ -134,7 +131,7 @@ TEST_F(WriteXlsx, NumbersAreStoredInTheirShortestForm) {
   Workbook book;
   Sheet& sheet = *book.addSheet(L"Numbers");
   for (size_t i = 0; i < std::size(cases); ++i)
-    sheet.cellAt(static_cast<int>(i + 1), 1).value = V::ofNumber(cases[i].first);
+    sheet.setValue(static_cast<int>(i + 1), 1, V::ofNumber(cases[i].first));
   const std::string file = path("numbers.xlsx");
   ASSERT_EQ(writeXlsx(book, file), L"");
   const std::string xml = readPart(file, "xl/worksheets/sheet1.xml");
@@ -229,7 +226,7 @@ TEST_F(WriteXlsx, LibreOfficeOpensWhatWasWrittenAndSavesItBackReadable) {
       // Calc drops empty texts and keeps 15 significant digits.
       if (cell.value.kind == CellValue::Kind::kEmpty || cell.value == CellValue::ofText(L"")) continue;
       const std::string where = utf8(want.name() + L"!" + cellName(at.row, at.column));
-      const Cell* c = got.cell(at.row, at.column);
+      const std::optional<Cell> c = got.cell(at.row, at.column);
       ASSERT_TRUE(c) << where;
       if (cell.value.kind == CellValue::Kind::kNumber) {
         EXPECT_EQ(c->value.kind, CellValue::Kind::kNumber) << where;

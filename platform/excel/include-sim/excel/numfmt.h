@@ -9,6 +9,8 @@ namespace excel {
 
 // The column width of a new sheet, in characters of the default font.
 inline constexpr double kDefaultColumnWidth = 8.43;
+// The widest column the program allows, in characters.
+inline constexpr double kMaxColumnWidth = 255;
 
 // The text a cell shows: value under formatCode (a format code as workbooks
 // store it: "General", "0.00", "#,##0.00 \"kg\"", "0%", "0.00E+00", "# ?/?",

@@ -2,12 +2,14 @@
 // The in-memory workbook of the spreadsheet application: its sheets in tab
 // order, their cells, column widths and states, and the defined names.
 #include <compare>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "excel/address.h"
@@ -42,7 +44,8 @@ class NumberFormat {
 std::wostream& operator<<(std::wostream& out, const NumberFormat& format);
 std::ostream& operator<<(std::ostream& out, const NumberFormat& format);  // as UTF-8
 
-// What a cell holds beyond its place.
+// What a cell holds beyond its place: a copy, as cells are handed out and
+// put; the sheet keeps its cells in a compact form of its own.
 struct Cell {
   CellValue value;        // for a formula, its cached result
   std::wstring formula;   // without the leading '='; empty when none
@@ -52,6 +55,7 @@ struct Cell {
   bool isBlank() const {
     return value.kind == CellValue::Kind::kEmpty && formula.empty() && numberFormat.isGeneral();
   }
+  friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 // Cells are ordered row by row, then by column.
@@ -64,28 +68,46 @@ struct CellKey {
 // A kept cell as a sheet's cells are walked.
 struct PlacedCell {
   CellKey at;
-  const Cell& cell;
+  Cell cell;
 };
 
-// The cells of a sheet are kept row by row, each row a run of cells in
+// The texts and number formats of a workbook's cells, each kept once and
+// named by its index, shared by the workbook's sheets (cell_store.h).
+class CellStore;
+
+// One kept cell in 16 bytes: a number, or the index of its text in the
+// store; the index of its format there; its column. Formulas are kept
+// beside the cells, as few cells have one.
+struct CellSlot {
+  enum class Kind : uint8_t { kEmpty, kNumber, kText, kBoolean, kError };
+  union {
+    double number;
+    uint64_t index;  // of the text or error value in the store; 0 or 1 for a Boolean
+  };
+  uint32_t format = 0;  // in the store; 0 is General
+  uint16_t column = 0;
+  Kind kind = Kind::kEmpty;
+  bool hasFormula = false;
+};
+static_assert(sizeof(CellSlot) == 16);
+
+// The cells of a sheet are kept row by row, each row a run of slots in
 // column order: a file's rows and a filled range arrive in order and are
 // appended, and a cell put between others moves only the rest of its row.
+// Nothing but blank-free slots is kept, so freeing them frees each row's
+// run at once, never cell by cell.
 class SheetCells {
  public:
-  struct ColumnCell {
-    int column;
-    Cell cell;
-  };
-  using Rows = std::map<int, std::vector<ColumnCell>>;  // no row is empty
+  using Row = std::vector<CellSlot>;
+  using Rows = std::map<int, Row>;  // no row is empty
 
-  // Row by row, then by column.
+  explicit SheetCells(std::shared_ptr<CellStore> store);
+
+  // Row by row, then by column; each cell handed out as a copy.
   class Iterator {
    public:
-    explicit Iterator(Rows::const_iterator row) : row_(row) {}
-    PlacedCell operator*() const {
-      const ColumnCell& c = row_->second[index_];
-      return {{row_->first, c.column}, c.cell};
-    }
+    Iterator(const SheetCells* cells, Rows::const_iterator row) : cells_(cells), row_(row) {}
+    PlacedCell operator*() const;
     Iterator& operator++() {
       if (++index_ == row_->second.size()) ++row_, index_ = 0;
       return *this;
@@ -93,25 +115,35 @@ class SheetCells {
     friend bool operator==(const Iterator& a, const Iterator& b) { return a.row_ == b.row_ && a.index_ == b.index_; }
 
    private:
+    const SheetCells* cells_;
     Rows::const_iterator row_;
     size_t index_ = 0;
   };
 
-  Iterator begin() const { return Iterator(rows_.begin()); }
-  Iterator end() const { return Iterator(rows_.end()); }
+  Iterator begin() const { return Iterator(this, rows_.begin()); }
+  Iterator end() const { return Iterator(this, rows_.end()); }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  const Rows& rows() const { return rows_; }
 
-  const Cell* find(int row, int column) const;
-  Cell& at(int row, int column) { return place(row, column, {}, false); }  // made empty when missing
-  Cell& put(int row, int column, Cell&& cell) { return place(row, column, std::move(cell), true); }
+  std::optional<Cell> find(int row, int column) const;
+  // Replaces the cell whole; a blank one is not kept.
+  void put(int row, int column, const Cell& cell);
   void erase(int row, int column);
 
- private:
-  std::vector<ColumnCell>& rowAt(int row);  // made when missing
-  Cell& place(int row, int column, Cell&& cell, bool replace);
+  // The cell a slot of this sheet holds, and the slot a cell is kept as.
+  Cell cellOf(int row, const CellSlot& slot) const;
+  const std::wstring& formulaOf(int row, int column) const;
+  CellStore& store() const { return *store_; }
 
+ private:
+  friend struct CellsLoader;
+  Row& rowAt(int row);  // made when missing
+  static uint64_t key(int row, int column) { return static_cast<uint64_t>(row) << 16 | static_cast<uint64_t>(column); }
+
+  std::shared_ptr<CellStore> store_;
   Rows rows_;
+  std::unordered_map<uint64_t, std::wstring> formulas_;  // by key(row, column)
   size_t size_ = 0;
 };
 
@@ -126,8 +158,12 @@ struct ColumnSpan {
 };
 
 class Sheet {
+  friend struct CellsLoader;
+
  public:
-  explicit Sheet(std::wstring name) : name_(std::move(name)) {}
+  // A sheet of its own, or one of a workbook, sharing its store.
+  explicit Sheet(std::wstring name);
+  Sheet(std::wstring name, std::shared_ptr<CellStore> store);
 
   const std::wstring& name() const { return name_; }
   SheetState state() const { return state_; }
@@ -135,24 +171,30 @@ class Sheet {
   bool isProtected() const { return protected_; }
   void setProtected(bool on) { protected_ = on; }
 
-  // Cells by (row, column) from 1, within kMaxRow x kMaxColumn. A cell's
-  // address holds until a cell of its row is added or removed.
-  const Cell* cell(int row, int column) const { return cells_.find(row, column); }
-  Cell& cellAt(int row, int column) { return cells_.at(row, column); }  // made empty when missing
-  void setCell(int row, int column, Cell&& cell) { cells_.put(row, column, std::move(cell)); }
+  // Cells by (row, column) from 1, within kMaxRow x kMaxColumn; a cell is
+  // handed out as a copy, nullopt when the sheet keeps none there.
+  std::optional<Cell> cell(int row, int column) const { return cells_.find(row, column); }
+  // Replaces the cell whole; a blank cell is not kept.
+  void setCell(int row, int column, const Cell& cell) { cells_.put(row, column, cell); }
+  // Gives the cell this value without a formula, keeping its format.
+  void setValue(int row, int column, const CellValue& value);
+  // Gives the cell this format, keeping its value and formula.
+  void setNumberFormat(int row, int column, const NumberFormat& format);
   void eraseCell(int row, int column) { cells_.erase(row, column); }
   const SheetCells& cells() const { return cells_; }
   // The smallest rectangle holding every cell with a value or a formula;
   // nullopt for a sheet without any.
   std::optional<Area> usedRange() const;
 
-  // Widths in characters of the default font, as the program shows them.
+  // Widths in characters of the default font, as the program shows them,
+  // kept within 0..kMaxColumnWidth: a wider one is the widest, a negative or
+  // undefined one is zero (hidden).
   double columnWidth(int column) const;
   void setColumnWidth(int first, int last, double width);
   void setColumnWidth(int column, double width) { setColumnWidth(column, column, width); }
   // Columns without a width of their own.
   double defaultColumnWidth() const { return defaultWidth_; }
-  void setDefaultColumnWidth(double width) { defaultWidth_ = width; }
+  void setDefaultColumnWidth(double width);
   // The columns that have their own width, in order, neighbours of one width joined.
   const std::vector<ColumnSpan>& columnSpans() const { return spans_; }
 
@@ -188,6 +230,8 @@ std::wstring nameKey(std::wstring_view name);
 bool sameName(std::wstring_view a, std::wstring_view b);
 
 class Workbook {
+  friend struct CellsLoader;
+
  public:
   // The host path it was read from; empty for a new workbook.
   const std::string& path() const { return path_; }
@@ -197,6 +241,11 @@ class Workbook {
   bool date1904() const { return date1904_; }
   void setDate1904(bool on) { date1904_ = on; }
   DateSystem dateSystem() const { return date1904_ ? DateSystem::k1904 : DateSystem::k1900; }
+
+  Workbook();
+  ~Workbook();
+  Workbook(Workbook&&) noexcept;
+  Workbook& operator=(Workbook&&) noexcept;
 
   // Sheets in tab order; their addresses stay valid while the workbook lives.
   size_t sheetCount() const { return sheets_.size(); }
@@ -215,6 +264,7 @@ class Workbook {
  private:
   std::string path_;
   bool date1904_ = false;
+  std::shared_ptr<CellStore> store_;  // the texts and formats of its sheets' cells
   std::vector<std::unique_ptr<Sheet>> sheets_;
   std::vector<DefinedName> names_;
 };

@@ -19,6 +19,7 @@ struct ReadLimits {
 struct ReadResult {
   std::unique_ptr<Workbook> workbook;  // null when the file was refused
   std::wstring error;                  // what is wrong, naming the file
+  std::wstring reason;                 // what is wrong, without the file's name
 };
 
 // Reads a workbook: its worksheets in order with their states (chart sheets
@@ -28,14 +29,20 @@ struct ReadResult {
 // their codes, the 1904 date system and the defined names. A file that is not
 // a workbook, is damaged or passes the limits is refused whole, with the part
 // that made it fail. Parts with a document type declaration are refused, so no
-// entity is ever expanded. The workbook's path is set to hostPath.
+// entity is ever expanded. A workbook whose worksheets are all hidden opens
+// with the first one shown, as the program repairs it. The workbook's path is
+// set to hostPath.
 ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits = {});
 
 // Writes the workbook so that the spreadsheet program and other readers open
 // it: texts as shared strings, number formats as styles, widths, sheet states,
 // protection and names. The file is written beside the target and renamed over
-// it, so a failure leaves the old file whole. Returns an empty string on
-// success, otherwise why it failed.
+// it, so a failure leaves the old file whole; a read-only target is refused.
+// Returns an empty string on success, otherwise why it failed.
 std::wstring writeXlsx(const Workbook& workbook, const std::string& hostPath);
+
+// Whether the file at hostPath is there and marked read-only (its owner may
+// not write it), whoever asks: root is not stopped by the bits themselves.
+bool isReadOnlyFile(const std::string& hostPath);
 
 }  // namespace excel

@@ -18,14 +18,18 @@ struct App;  // one instance's own state (not host API)
 
 namespace sim::excel {
 
-// What the program refuses, in the words it shows the user.
+// What the program refuses, in the words it shows the user; for a file it
+// cannot open, also what its reader found wrong ("xl/worksheets/sheet1.xml is
+// not well-formed XML (line 3, ...)"), which the program's words leave out.
 class Error : public std::runtime_error {
  public:
-  explicit Error(std::wstring message);
+  explicit Error(std::wstring message, std::wstring detail = {});
   const std::wstring& message() const { return mMessage; }
+  const std::wstring& detail() const { return mDetail; }
 
  private:
   std::wstring mMessage;
+  std::wstring mDetail;
 };
 
 // One instance of the program. A handle: it does not keep the instance
@@ -56,7 +60,8 @@ class Instance {
 
   // Opens the .xlsx at the host path and makes it the active workbook; a
   // workbook of that path already open is only activated. Refuses a second
-  // workbook of the same file name from another folder, as the program does.
+  // workbook of the same file name from another folder, as the program does,
+  // and a file it cannot read (with the reader's reason as the detail).
   void open(const std::string& hostPath);
   // A new workbook "BookN" with one sheet "Sheet1", made active.
   void newWorkbook();
