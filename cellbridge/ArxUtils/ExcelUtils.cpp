@@ -406,6 +406,24 @@ BOOL ExcelUtils::ReadRange(CStringTable& table, const CString& address) {
   }) ? TRUE : FALSE;
 }
 
+BOOL ExcelUtils::ReadCellText(const CString& cell, CString& text) {
+  try {
+    COleDispatchDriver range;
+    rangeOf(s_worksheet, COleVariant(cell), missing(), range);
+    COleVariant shown;
+    range.InvokeHelper(dispid::kText, DISPATCH_PROPERTYGET, VT_VARIANT, &shown, nullptr);
+    // A range whose cells show different texts gives Null, which is no text.
+    if (shown.vt != VT_BSTR) return FALSE;
+    text = shown.bstrVal ? shown.bstrVal : L"";
+    return TRUE;
+  } catch (const _com_error&) {
+    return FALSE;
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+}
+
 // ---- the export buffer --------------------------------------------------------------
 
 void ExcelUtils::CreateExportBuffer(long rows, long columns) {

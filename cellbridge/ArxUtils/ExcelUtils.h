@@ -44,6 +44,10 @@ class ExcelUtils {
   static CString GetSelectionAddress();
   // Reads the displayed texts of the cells at address, trimmed, row by row.
   static BOOL ReadRange(CStringTable& table, const CString& address);
+  // The displayed text of Range(cell) of the worksheet, untrimmed: one Range
+  // call and one Text call. FALSE, silently, when it cannot be read: a failed
+  // cell costs its caller only that cell.
+  static BOOL ReadCellText(const CString& cell, CString& text);
 
   // The export buffer: texts gathered in memory and written in one call.
   static void CreateExportBuffer(long rows, long columns);
