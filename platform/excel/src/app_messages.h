@@ -10,6 +10,14 @@ inline std::wstring notFound(std::wstring_view shownPath) {
   return L"Sorry, we couldn't find " + std::wstring(shownPath) + L". Is it possible it was moved, renamed or deleted?";
 }
 
+// A file the user may not read.
+inline std::wstring cannotAccess(std::wstring_view shownPath) {
+  return L"Microsoft Excel cannot access the file '" + std::wstring(shownPath) +
+         L"'. There are several possible reasons:\n\n\u2022 The file name or path does not exist.\n\u2022 The file "
+         L"is being used by another program.\n\u2022 The workbook you are trying to save has the same name as a "
+         L"currently open workbook.";
+}
+
 inline std::wstring notAWorkbook(std::wstring_view fileName) {
   return L"Excel cannot open the file '" + std::wstring(fileName) +
          L"' because the file format or file extension is not valid. Verify that the file has not "

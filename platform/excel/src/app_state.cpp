@@ -24,6 +24,14 @@ bool sameFile(const std::string& a, const std::string& b) {
   return sameName(sim::win32::toWindowsPath(a), sim::win32::toWindowsPath(b));
 }
 
+// The mode bits themselves decide, as they do for a user on Windows: root
+// would read the file whatever they say.
+bool ownerMayRead(const std::string& hostPath) {
+  std::error_code ec;
+  const auto perms = std::filesystem::status(hostPath, ec).permissions();
+  return !ec && (perms & std::filesystem::perms::owner_read) != std::filesystem::perms::none;
+}
+
 // The sheet a workbook opens on: the first one not hidden.
 size_t firstVisibleSheet(const Workbook& workbook) {
   for (size_t i = 0; i < workbook.sheetCount(); ++i)
@@ -73,6 +81,7 @@ std::shared_ptr<Book> App::openBook(const std::string& hostPath, const std::wstr
 
   std::error_code ec;
   if (!std::filesystem::is_regular_file(hostPath, ec)) throw sim::excel::Error(messages::notFound(shownPath));
+  if (!ownerMayRead(hostPath)) throw sim::excel::Error(messages::cannotAccess(shownPath));
   ReadResult read = readXlsx(hostPath);
   if (!read.workbook) throw sim::excel::Error(messages::notAWorkbook(fileName), read.reason);
 

@@ -215,5 +215,72 @@ TEST_F(HostTest, OpeningRefusesWithTheProgramsMessages) {
   EXPECT_TRUE(user.workbookNames().empty());
 }
 
+// The owner's read bit decides, also for root; a folder is no file to open.
+TEST_F(HostTest, AFileItsOwnerMayNotReadOrAFolderIsRefused) {
+  ScratchDir dir;
+  const std::string unreadable = dir.file("secret.xlsx");
+  std::filesystem::copy_file(fixture("openpyxl_workbook.xlsx"), unreadable);
+  std::filesystem::permissions(unreadable, std::filesystem::perms::owner_write);
+  const std::string folder = dir.file("folder.xlsx");
+  std::filesystem::create_directory(folder);
+  sim::excel::Instance user = sim::excel::start();
+  const std::wstring shown = sim::win32::toWindowsPath(unreadable);
+  EXPECT_EQ(refusal([&] { user.open(unreadable); }),
+            L"Microsoft Excel cannot access the file '" + shown +
+                L"'. There are several possible reasons:\n\n\u2022 The file name or path does not exist.\n\u2022 "
+                L"The file is being used by another program.\n\u2022 The workbook you are trying to save has the "
+                L"same name as a currently open workbook.");
+  EXPECT_EQ(refusal([&] { user.open(folder); }), L"Sorry, we couldn't find " + sim::win32::toWindowsPath(folder) +
+                                                     L". Is it possible it was moved, renamed or deleted?");
+  EXPECT_TRUE(user.workbookNames().empty());
+  std::filesystem::permissions(unreadable, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+  user.open(unreadable);
+  EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"secret.xlsx"});
+}
+
+// What the update does: an instance of its own opens read-only a workbook the
+// user holds open with unsaved changes, reads the saved file, and quits
+// without touching the file or the user's workbook.
+TEST_F(HostTest, AWorkbookHeldForWritingOpensReadOnlyElsewhereAndQuittingWritesNothing) {
+  ScratchDir dir;
+  const std::string path = dir.file("sizes.xlsx");
+  std::filesystem::copy_file(fixture("openpyxl_workbook.xlsx"), path);
+  const auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes(path);
+  const auto modified = std::filesystem::last_write_time(path);
+  sim::excel::Instance user = sim::excel::start();
+  user.open(path);
+  const Rows saved = user.show(L"A1");
+  user.set(L"A1", L"unsaved");
+
+  const long objectsBefore = sim::excel::liveObjects();
+  {
+    Ref app = createApplication();
+    Ref books = object(app.get(), id::Workbooks);
+    std::vector<Var> args = {Var::text(sim::win32::toWindowsPath(path)), Var::i4(1), Var::i4(1)};
+    for (int i = 0; i < 10; ++i) args.push_back(Var::missing());
+    Outcome opened = invoke(books.get(), id::Open, kMethod, std::move(args));
+    ASSERT_EQ(opened.hr, S_OK) << sim::win32::toUtf8(opened.description);
+    Ref book = opened.object();
+    Ref sheet = object(book.get(), id::ActiveSheet);
+    Ref cell = object(sheet.get(), id::Range, {Var::text(L"A1"), Var::missing()});
+    EXPECT_EQ(get(cell.get(), id::Text).value.str(), saved[0][0]) << "the file as saved, not the user's edit";
+    EXPECT_EQ(sim::excel::instances().size(), 2u);
+
+    EXPECT_EQ(invoke(app.get(), id::Quit, kMethod).hr, S_OK);
+    EXPECT_EQ(get(book.get(), id::Name).hr, kDisconnected) << "its workbooks end with it";
+    EXPECT_EQ(sim::excel::instances(), std::vector<sim::excel::Instance>{user});
+  }
+  EXPECT_EQ(sim::excel::liveObjects(), objectsBefore) << "every object handed out released";
+  EXPECT_EQ(bytes(path), before);
+  EXPECT_EQ(std::filesystem::last_write_time(path), modified);
+  EXPECT_EQ(user.show(L"A1"), (Rows{{L"unsaved"}})) << "the user's workbook stays as the user left it";
+  user.save();
+  EXPECT_NE(bytes(path), before) << "and the user can still save it";
+}
+
 }  // namespace
 }  // namespace apptest
