@@ -3,7 +3,8 @@
 workbook that another program wrote: the sheet "Parameters" with the names of
 demo.dxf's parameters in column A and their values in B (width, height and
 overhang as the drawing has them), units in C, a number under a format with a
-unit ("1,300.00 mm"), a percentage and a date; the workbook-wide name "Width"
+unit ("1,300.00 mm"), a percentage, a date and the width of DOOR's leaf (the
+demo links overhang and the leaf width to their cells); the workbook-wide name "Width"
 for the width's cell; and a hidden second sheet "Sizes" of standard widths.
 Usage: make-workbook.py [OUT.xlsx]"""
 import datetime
@@ -27,6 +28,7 @@ rows = [
     ("perimeter", 1300, None),
     ("glazing", 0.35, None),
     ("revised", datetime.date(2026, 12, 18), None),
+    ("leaf_width", 80, "mm"),
 ]
 for row in rows:
     ws.append(row)
