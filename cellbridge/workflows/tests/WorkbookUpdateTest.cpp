@@ -92,7 +92,8 @@ FileState stateOf(const fs::path& path) {
 
 // What a workbook holds: a text typed into a cell of a sheet, with a number format when given.
 struct Cell {
-  std::wstring sheet, cell, text, format;
+  std::wstring sheet, cell, text;
+  std::wstring format = L"";
 };
 
 // A drawing C:\plans\site.dwg on a drive of its own; workbooks are saved under
@@ -186,7 +187,9 @@ struct WorkbookUpdate : ::testing::Test {
     AcDbObjectId networkId, id;
     EXPECT_EQ(getCurrentSpaceNetwork(networkId), Acad::eOk);
     EXPECT_EQ(createVariable(networkId, name, expression, id), Acad::eOk);
-    if (!link.empty()) EXPECT_TRUE(appendXDataText(id, kParameterLinkApp, link.c_str()));
+    if (!link.empty()) {
+      EXPECT_TRUE(appendXDataText(id, kParameterLinkApp, link.c_str()));
+    }
     return id;
   }
   std::wstring expressionOf(AcDbObjectId id) {
