@@ -110,7 +110,9 @@ void ApplyLinkValues(CLinkedParameterXlsInfoArray& links) {
   for (INT_PTR i = 0; i < links.GetSize(); ++i) {
     const CLinkedParameterXlsInfo& link = links[i];
     if (link.m_isBlockProperty == 1) {
-      ApplyDynamicBlockLink(link.m_objectId, link.m_name.kwszPtr(), link.m_value.kwszPtr());
+      // Only a text read from its cell is applied: an unread one would set a
+      // distance to 0 or a state to nothing.
+      if (!link.m_value.isEmpty()) ApplyDynamicBlockLink(link.m_objectId, link.m_name.kwszPtr(), link.m_value.kwszPtr());
       continue;
     }
     if (link.m_value.isEmpty()) {

@@ -403,6 +403,22 @@ TEST_F(WorkbookUpdate, WhenTheProgramCannotStartEveryParameterLinkIsUnread) {
   ASSERT_EQ(ui.boxes().size(), 1u) << "the program's failure, once";
 }
 
+// A property whose cell gives no text (a renamed sheet, an empty cell) keeps
+// its value: nothing is applied for it.
+TEST_F(WorkbookUpdate, UnreadBlockPropertiesKeepTheirValues) {
+  saveBook(L"C:\\Data\\Sizes.xlsx", {{L"Sheet1", L"C2", L"42"}});
+  const AcDbObjectId door = doorBlock();
+  const AcDbObjectId renamed = cbtest::addReference(db->modelSpaceId(), door);
+  const AcDbObjectId empty = cbtest::addReference(db->modelSpaceId(), door);
+  ASSERT_TRUE(appendXDataText(renamed, kParameterLinkApp, L"Width:C:\\Data\\Sizes.xlsx*Sizes*$C$2"));
+  ASSERT_TRUE(appendXDataText(empty, kParameterLinkApp, L"Width:C:\\Data\\Sizes.xlsx*Sheet1*$C$9"));
+
+  RunUpdateSequence();
+  EXPECT_DOUBLE_EQ(widthOf(renamed), 1.0);
+  EXPECT_DOUBLE_EQ(widthOf(empty), 1.0);
+  EXPECT_EQ(printed(), L"\n" + kNotice + L"\nFinish.");
+}
+
 // A path that names a folder, a file that is no workbook and one its owner
 // may not read: the program refuses each (its box), and only their links fail.
 TEST_F(WorkbookUpdate, FilesTheProgramCannotOpenCostOnlyTheirLinks) {
