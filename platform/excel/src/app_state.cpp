@@ -60,7 +60,9 @@ std::shared_ptr<Book> App::addBook() {
   return book;
 }
 
-std::shared_ptr<Book> App::openBook(const std::string& hostPath, const std::wstring& shownPath, bool readOnly) {
+std::shared_ptr<Book> App::openBook(const std::string& givenPath, const std::wstring& shownPath, bool readOnly) {
+  // The file Windows would open: names are found without regard to case.
+  const std::string hostPath = sim::win32::resolveHostPath(givenPath);
   const std::wstring fileName = fileNameOf(hostPath);
   for (const auto& open : books) {
     if (!open->workbook->path().empty() && sameFile(open->workbook->path(), hostPath)) {

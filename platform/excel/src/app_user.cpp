@@ -170,7 +170,8 @@ void Instance::save(const std::optional<std::string>& hostPath) {
     if (workbook.path().empty()) throw Error(book.name + L" has not been saved yet; give a path to save it to.");
     if (book.readOnly) throw Error(::excel::app::messages::readOnly(book.name));
   }
-  const std::string target = hostPath.value_or(workbook.path());
+  // A new file keeps its name; its folder, or a file it replaces, is found without regard to case.
+  const std::string target = hostPath ? sim::win32::resolveHostPath(*hostPath) : workbook.path();
   // The file is replaced by renaming, which a read-only file in a writable
   // folder would not stop; and permission bits stop nothing for root.
   if (::excel::isReadOnlyFile(target))
