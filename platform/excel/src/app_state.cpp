@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app_messages.h"
+#include "excel/xls.h"
 #include "excel/xlsx.h"
 
 namespace excel::app {
@@ -75,13 +76,16 @@ std::shared_ptr<Book> App::openBook(const std::string& givenPath, const std::wst
 
   std::error_code ec;
   if (!std::filesystem::is_regular_file(hostPath, ec)) throw sim::excel::Error(messages::notFound(shownPath));
-  ReadResult read = readXlsx(hostPath);
+  // The file's own first bytes tell its format, whatever its name says. The
+  // legacy format opens read-only: this program never writes it.
+  const bool legacy = isCompoundFile(hostPath);
+  ReadResult read = legacy ? readXls(hostPath) : readXlsx(hostPath);
   if (!read.workbook) throw sim::excel::Error(messages::notAWorkbook(fileName), read.reason);
 
   auto book = std::make_shared<Book>();
   book->workbook = std::move(read.workbook);
   book->name = fileName;
-  book->readOnly = readOnly;
+  book->readOnly = readOnly || legacy;
   book->activeSheet = firstVisibleSheet(*book->workbook);
   books.push_back(book);
   active = book;
