@@ -91,15 +91,17 @@ std::optional<std::string> fontconfigFile(const Compatible& c, bool bold, bool i
   return file;
 }
 
+// Debian's paths first: loading fontconfig's configuration costs every
+// process tens of milliseconds (and leaks a little of it); fontconfig finds
+// the faces where they are installed elsewhere.
 std::optional<std::string> faceFile(const Compatible& c, bool bold, bool italic) {
-  if (auto file = fontconfigFile(c, bold, italic)) return file;
   const char* style = bold && italic ? "BoldItalic" : bold ? "Bold" : italic ? "Italic" : "Regular";
   for (const char* folder : c.folders) {
     if (!folder) continue;
     std::string path = std::string(folder) + c.stem + "-" + style + ".ttf";
     if (isFile(path)) return path;
   }
-  return std::nullopt;
+  return fontconfigFile(c, bold, italic);
 }
 
 }  // namespace
