@@ -44,8 +44,7 @@ const ColumnFont& columnFont() {
 // A column w characters wide is round(w x digit) + padding pixels. A number
 // fits when its text, measured in the cell's font, is no wider than the
 // column less its padding; '#' fills that room. Without a face for the cell's
-// font each character counts one digit of the room round(w x digit) + padding
-// holds.
+// font each character counts as one digit of the whole column, padding included.
 struct Column {
   const FontMetrics& font;
   int digit;
