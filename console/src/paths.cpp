@@ -38,9 +38,8 @@ std::optional<UserPath> resolveUserPath(const std::wstring& typed) {
     std::wstring slashed = typed;
     for (auto& c : slashed)
       if (c == L'\\') c = L'/';
-    fs::path p(sim::win32::toUtf8(slashed));
-    if (p.is_relative()) p = fs::path(currentDir()) / p;
-    host = p.lexically_normal().string();
+    // Found as the platform finds every file: by Windows rules, case aside.
+    host = sim::win32::resolveHostPath(sim::win32::toUtf8(slashed));
   }
   return UserPath{host, sim::win32::toWindowsPath(host)};
 }

@@ -494,9 +494,9 @@ TEST_F(WorkbookUpdate, PathsDifferingInCaseAreOneWorkbook) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
-// Enable once Windows paths resolve without regard to case: the loader then
-// finds c:\data\sizes.xlsx, and the update opens the workbook once.
-TEST_F(WorkbookUpdate, DISABLED_ThreeLinksAndOneInAnotherCaseOpenTheWorkbookOnce) {
+// Windows paths resolve without regard to case: the loader finds
+// c:\data\sizes.xlsx, and the update opens the workbook once.
+TEST_F(WorkbookUpdate, ThreeLinksAndOneInAnotherCaseOpenTheWorkbookOnce) {
   saveBook(L"C:\\Data\\Sizes.xlsx", {{L"Sheet1", L"A1", L"11"}});
   for (const wchar_t* name : {L"p1", L"p2", L"p3"}) parameter(name, L"1", L"C:\\Data\\Sizes.xlsx*Sheet1*$A$1");
   const AcDbObjectId lower = parameter(L"p4", L"1", L"c:\\data\\sizes.xlsx*sheet1*$a$1");

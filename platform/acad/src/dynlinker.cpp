@@ -61,9 +61,7 @@ std::optional<std::string> hostPathOf(const std::wstring& fileName) {
   if (!fileName.empty() && (fileName[0] == L'\\' || fileName[0] == L'/')) return std::nullopt;
   std::string relative = sim::win32::toUtf8(fileName);
   std::replace(relative.begin(), relative.end(), '\\', '/');
-  char cwd[PATH_MAX];
-  if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
-  return std::string(cwd) + "/" + relative;
+  return sim::win32::resolveHostPath(relative);
 }
 
 std::string canonical(const std::string& path) {

@@ -41,6 +41,9 @@ inline std::wstring readOnlyDocument(std::wstring_view fileName) {
   return L"Cannot access read-only document '" + std::wstring(fileName) + L"'.";
 }
 
+// Saving in the legacy .xls format, which the program reads but never writes.
+inline constexpr const wchar_t* kFormatNotSaved = L"This file format is not supported for saving.";
+
 inline constexpr const wchar_t* kProtectedSheet =
     L"The cell or chart you're trying to change is on a protected sheet. To make a change, "
     L"unprotect the sheet. You might be requested to enter a password.";

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app_messages.h"
+#include "excel/xls.h"
 #include "excel/xlsx.h"
 
 namespace excel::app {
@@ -68,7 +69,9 @@ std::shared_ptr<Book> App::addBook() {
   return book;
 }
 
-std::shared_ptr<Book> App::openBook(const std::string& hostPath, const std::wstring& shownPath, bool readOnly) {
+std::shared_ptr<Book> App::openBook(const std::string& givenPath, const std::wstring& shownPath, bool readOnly) {
+  // The file Windows would open: names are found without regard to case.
+  const std::string hostPath = sim::win32::resolveHostPath(givenPath);
   const std::wstring fileName = fileNameOf(hostPath);
   for (const auto& open : books) {
     if (!open->workbook->path().empty() && sameFile(open->workbook->path(), hostPath)) {
@@ -82,13 +85,16 @@ std::shared_ptr<Book> App::openBook(const std::string& hostPath, const std::wstr
   std::error_code ec;
   if (!std::filesystem::is_regular_file(hostPath, ec)) throw sim::excel::Error(messages::notFound(shownPath));
   if (!ownerMayRead(hostPath)) throw sim::excel::Error(messages::cannotAccess(shownPath));
-  ReadResult read = readXlsx(hostPath);
+  // The file's own first bytes tell its format, whatever its name says. The
+  // legacy format opens read-only: this program never writes it.
+  const bool legacy = isCompoundFile(hostPath);
+  ReadResult read = legacy ? readXls(hostPath) : readXlsx(hostPath);
   if (!read.workbook) throw sim::excel::Error(messages::notAWorkbook(fileName), read.reason);
 
   auto book = std::make_shared<Book>();
   book->workbook = std::move(read.workbook);
   book->name = fileName;
-  book->readOnly = readOnly;
+  book->readOnly = readOnly || legacy;
   book->activeSheet = firstVisibleSheet(*book->workbook);
   books.push_back(book);
   active = book;

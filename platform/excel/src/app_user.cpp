@@ -9,6 +9,7 @@
 #include "app_cells.h"
 #include "app_messages.h"
 #include "app_state.h"
+#include "excel/xls.h"
 #include "excel/xlsx.h"
 
 namespace sim::excel {
@@ -166,11 +167,13 @@ void Instance::save(const std::optional<std::string>& hostPath) {
   auto app = lock();
   Book& book = activeBook(*app);
   ::excel::Workbook& workbook = *book.workbook;
-  if (!hostPath) {
-    if (workbook.path().empty()) throw Error(book.name + L" has not been saved yet; give a path to save it to.");
-    if (book.readOnly) throw Error(::excel::app::messages::readOnly(book.name));
-  }
-  const std::string target = hostPath.value_or(workbook.path());
+  if (!hostPath && workbook.path().empty())
+    throw Error(book.name + L" has not been saved yet; give a path to save it to.");
+  // A new file keeps its name; its folder, or a file it replaces, is found without regard to case.
+  const std::string target = hostPath ? sim::win32::resolveHostPath(*hostPath) : workbook.path();
+  // The legacy format is read, never written: not even a legacy workbook to its own file.
+  if (::excel::isXlsName(target)) throw Error(::excel::app::messages::kFormatNotSaved);
+  if (!hostPath && book.readOnly) throw Error(::excel::app::messages::readOnly(book.name));
   // The file is replaced by renaming, which a read-only file in a writable
   // folder would not stop; and permission bits stop nothing for root.
   if (::excel::isReadOnlyFile(target))

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "excel/fonts.h"
 #include "numfmt_code.h"
 #include "numfmt_render.h"
 
@@ -17,25 +18,57 @@ using fmt::Section;
 using fmt::SectionKind;
 using fmt::Tok;
 
-constexpr int kCharacterPixels = 7;  // a digit of the default font
-constexpr int kColumnPadding = 5;
+// Without a face for the default font: Calibri 11's digit and padding.
+constexpr int kFallbackDigitPixels = 7;
 constexpr int kGeneralCharacters = 11;
 constexpr int kDefaultColumnPixels = 64;  // kDefaultColumnWidth
 
+// The default font's widest digit, and the padding the program adds to a
+// column: a margin of a quarter digit, rounded up, on each side and one pixel
+// of grid line (5 pixels for Calibri 11's 7-pixel digits).
+struct ColumnFont {
+  int digit;
+  int padding;
+  ColumnFont() {
+    const FontMetrics& metrics = FontMetrics::of(defaultFont());
+    digit = metrics.measured() && metrics.maxDigitWidth() > 0 ? metrics.maxDigitWidth() : kFallbackDigitPixels;
+    padding = 2 * ((digit + 3) / 4) + 1;
+  }
+};
+
+const ColumnFont& columnFont() {
+  static const ColumnFont font;
+  return font;
+}
+
+// A column w characters wide is round(w x digit) + padding pixels. A number
+// fits when its text, measured in the cell's font, is no wider than the
+// column less its padding; '#' fills that room. Without a face for the cell's
+// font each character counts as one digit of the whole column, padding included.
 struct Column {
+  const FontMetrics& font;
+  int digit;
+  int padding;
   int pixels;
   // Past the widest column the pixel arithmetic would overflow.
-  explicit Column(double width)
-      : pixels(width > 0 ? static_cast<int>(std::lround(std::min(width, kMaxColumnWidth) * kCharacterPixels)) +
-                               kColumnPadding
-                         : 0) {}
-  int characters() const { return pixels / kCharacterPixels; }
+  Column(double width, const FontMetrics& font)
+      : font(font),
+        digit(columnFont().digit),
+        padding(columnFont().padding),
+        pixels(width > 0 ? static_cast<int>(std::lround(std::min(width, kMaxColumnWidth) * digit)) + padding : 0) {}
+  int room() const { return std::max(0, pixels - padding); }
+  int characters() const { return pixels / digit; }
   int generalCharacters() const {
     return std::min(kGeneralCharacters, pixels * kGeneralCharacters / kDefaultColumnPixels);
   }
-  std::wstring hashes() const { return std::wstring(static_cast<size_t>(std::max(1, characters())), L'#'); }
+  std::wstring hashes() const {
+    const int hash = font.measured() ? font.advance(L'#') : 0;
+    const int count = hash > 0 ? room() / hash : characters();
+    return std::wstring(static_cast<size_t>(std::max(1, count)), L'#');
+  }
   std::wstring fitted(std::wstring text) const {
-    return static_cast<int>(text.size()) <= characters() ? text : hashes();
+    const bool fits = font.measured() ? font.width(text) <= room() : static_cast<int>(text.size()) <= characters();
+    return fits ? text : hashes();
   }
 };
 
@@ -133,13 +166,24 @@ std::wstring textText(const fmt::FormatCode& f, const std::wstring& text) {
 
 std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth,
                          DateSystem dates) {
+  static const FontMetrics& metrics = FontMetrics::of(defaultFont());
+  return displayText(value, formatCode, columnWidth, dates, metrics);
+}
+
+std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth, DateSystem dates,
+                         const Font& font) {
+  return displayText(value, formatCode, columnWidth, dates, FontMetrics::of(font));
+}
+
+std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth, DateSystem dates,
+                         const FontMetrics& font) {
   switch (value.kind) {
     case CellValue::Kind::kEmpty: return {};
     case CellValue::Kind::kBoolean: return value.boolean ? L"TRUE" : L"FALSE";
     case CellValue::Kind::kError: return value.text;
     case CellValue::Kind::kText: return textText(fmt::parseFormatCode(formatCode), value.text);
     case CellValue::Kind::kNumber:
-      return numberText(fmt::parseFormatCode(formatCode), value.number, Column(columnWidth), dates);
+      return numberText(fmt::parseFormatCode(formatCode), value.number, Column(columnWidth, font), dates);
   }
   return {};
 }

@@ -161,6 +161,52 @@ TEST_F(HostTest, SavingToItsOwnPathKeepsChangesAndAReadOnlyWorkbookRefuses) {
   EXPECT_EQ(bytes(locked), before);
 }
 
+// A legacy .xls opens read-only, whatever its name: it is saved as .xlsx,
+// never in its own format, and refusing loses nothing.
+TEST_F(HostTest, ALegacyWorkbookOpensReadOnlyAndIsSavedAsXlsx) {
+  ScratchDir dir;
+  const std::string legacy = dir.file("legacy.xls");
+  std::filesystem::copy_file(fixture("legacy.xls"), legacy);
+  const std::string misnamed = dir.file("misnamed.xlsx");
+  std::filesystem::copy_file(fixture("legacy.xls"), misnamed);
+  const auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes(legacy);
+
+  sim::excel::Instance user = sim::excel::start();
+  user.open(legacy);
+  EXPECT_EQ(user.show(L"A1:B2"), (Rows{{L"42", L"text \u00e9\u4e2d"}, {L"-1.5", L"  padded  "}}));
+  EXPECT_EQ(user.show(L"'Second sheet'!A1"), (Rows{{L"on the second sheet"}}));
+  user.set(L"A1", L"43");
+  const std::wstring notSaved = L"This file format is not supported for saving.";
+  EXPECT_EQ(refusal([&] { user.save(); }), notSaved);
+  EXPECT_EQ(refusal([&] { user.save(dir.file("copy.xls")); }), notSaved);
+  EXPECT_EQ(refusal([&] { user.save(dir.file("COPY.XLS")); }), notSaved);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("copy.xls")));
+  EXPECT_EQ(bytes(legacy), before);
+
+  user.save(dir.file("copy.xlsx"));
+  EXPECT_EQ(user.workbookNames(), std::vector<std::wstring>{L"copy.xlsx"});
+  excel::ReadResult read = excel::readXlsx(dir.file("copy.xlsx"));
+  ASSERT_TRUE(read.workbook) << sim::win32::toUtf8(read.error);
+  EXPECT_EQ(read.workbook->sheet(0).cell(1, 1)->value, excel::CellValue::ofNumber(43));
+  EXPECT_EQ(read.workbook->sheet(0).cell(1, 4)->numberFormat, L"m/d/yyyy");
+  EXPECT_EQ(read.workbook->sheet(1).name(), L"Second sheet");
+  user.set(L"A1", L"44");
+  user.save();  // its own path is an .xlsx now
+  EXPECT_EQ(excel::readXlsx(dir.file("copy.xlsx")).workbook->sheet(0).cell(1, 1)->value,
+            excel::CellValue::ofNumber(44));
+  user.close();
+
+  user.open(misnamed);  // the file's first bytes tell its format
+  EXPECT_EQ(user.show(L"A1"), (Rows{{L"42"}}));
+  EXPECT_EQ(refusal([&] { user.save(); }),
+            L"We can't save 'misnamed.xlsx' because the file is read-only. To save a copy, give the workbook a new "
+            L"name.");
+}
+
 TEST_F(HostTest, ClosingActivatesTheWorkbookOpenedBefore) {
   sim::excel::Instance user = sim::excel::start();
   user.newWorkbook();
@@ -196,9 +242,16 @@ TEST_F(HostTest, OpeningRefusesWithTheProgramsMessages) {
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
   }
+  const std::string cutLegacy = dir.file("cut.xls");
+  {
+    std::ifstream in(fixture("legacy.xls"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cutLegacy, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
   const std::tuple<std::string, std::wstring, std::wstring> cases[] = {
       {notes, L"notes.xlsx", L"it is not a zip archive, so not an .xlsx workbook"},
       {cut, L"cut.xlsx", L"it is a zip archive whose end is missing (the file is truncated or damaged)"},
+      {cutLegacy, L"cut.xls", L"the compound file ends before its sectors do (the file is truncated)"},
   };
   for (const auto& [path, name, reason] : cases) {
     try {

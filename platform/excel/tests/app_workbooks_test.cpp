@@ -64,6 +64,38 @@ TEST_F(WorkbooksTest, OpensAWorkbookFileAndNamesItByItsWindowsPath) {
   EXPECT_EQ(count(books.get()), 1);
 }
 
+// Windows finds names without regard to case: the workbook is the file on
+// disk, named as the disk names it.
+TEST_F(WorkbooksTest, OpensAFileNamedInAnotherCase) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("Data"));
+  std::filesystem::copy_file(fixture("openpyxl_workbook.xlsx"), dir.file("Data/Sizes.xlsx"));
+  struct DriveC {
+    explicit DriveC(const std::string& folder) { sim::win32::mapDrive(L'C', folder); }
+    ~DriveC() { sim::win32::unmapDrive(L'C'); }
+  } drive(dir.file(""));
+  Outcome opened = open(books.get(), L"c:\\data\\sizes.xlsx");
+  ASSERT_EQ(opened.hr, S_OK) << sim::win32::toUtf8(opened.description);
+  Ref book = opened.object();
+  EXPECT_EQ(text(book.get(), id::FullName), L"C:\\Data\\Sizes.xlsx");
+  EXPECT_EQ(text(book.get(), id::Name), L"Sizes.xlsx");
+}
+
+// The legacy binary format opens too, with its sheets and their values.
+TEST_F(WorkbooksTest, OpensALegacyXlsWorkbook) {
+  Outcome opened = open(books.get(), windows(fixture("legacy.xls")));
+  ASSERT_EQ(opened.hr, S_OK) << sim::win32::toUtf8(opened.description);
+  Ref book = opened.object();
+  EXPECT_EQ(text(book.get(), id::Name), L"legacy.xls");
+  EXPECT_EQ(text(book.get(), id::FullName), windows(fixture("legacy.xls")));
+  Ref sheets = object(book.get(), id::Worksheets);
+  EXPECT_EQ(count(sheets.get()), 2);
+  Ref sheet = object(book.get(), id::ActiveSheet);
+  EXPECT_EQ(text(sheet.get(), id::Name), L"Values");
+  Ref date = object(sheet.get(), id::Range, {Var::text(L"D4")});
+  EXPECT_EQ(text(date.get(), id::Text), L"3/1/2024");
+}
+
 TEST_F(WorkbooksTest, OpeningWhatIsNoWorkbookRaisesTheProgramsMessage) {
   ScratchDir dir;
   const std::string notZip = dir.file("notes.xlsx");

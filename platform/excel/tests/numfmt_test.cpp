@@ -4,6 +4,7 @@
 // Calc does not share.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -126,17 +127,23 @@ TEST(NumberFormat, GeneralRoundsToItsCharactersAndSwitchesToScientificForm) {
   });
 }
 
-// Other formats show their whole text when it fits the column (a character
-// of 7 px each in w x 7 + 5 px: 9 at the default width, 4 at width 4), and
-// otherwise '#' across the column. Texts never turn into '#'.
+// Other formats show their whole text when it fits the column, measured in
+// Calibri 11's advances (digits 7 px, ',' '.' '-' '(' 4, '/' 6, '#' 7) against
+// the column less its padding: 59 of 64 px at the default width, 28 of 33 at
+// width 4; otherwise '#' across that room (8 and 4). Texts never turn into '#'.
 TEST(NumberFormat, ANumberWiderThanItsColumnShowsHashes) {
   expectShown({
-      {123456789, L"0", kDefault, L"123456789"},
-      {1234567890, L"0", kDefault, L"#########"},
-      {12345.67, L"#,##0.00", kDefault, L"12,345.67"},
-      {-12345.67, L"#,##0.00", kDefault, L"#########"},
-      {45000, L"m/d/yyyy", kDefault, L"3/15/2023"},
-      {45000, L"yyyy-mm-dd", kDefault, L"#########"},
+      {12345678, L"0", kDefault, L"12345678"},                      // 56 px
+      {123456789, L"0", kDefault, L"########"},                     // 63
+      {1234567890, L"0", kDefault, L"########"},
+      {12345.67, L"#,##0.00", kDefault, L"12,345.67"},              // 57
+      {-12345.67, L"#,##0.00", kDefault, L"########"},              // 61
+      {-1234.5, L"#,##0.00", kDefault, L"-1,234.50"},               // 54
+      {-1234.5, L"#,##0.00;(#,##0.00)", kDefault, L"(1,234.50)"},   // 58: ten narrow characters fit
+      {45657, L"m/d/yyyy", kDefault, L"########"},                  // 12/31/2024, 68
+      {45000, L"m/d/yyyy", kDefault, L"########"},                  // 3/15/2023, 61
+      {45000, L"m/d/yyyy", 9, L"3/15/2023"},
+      {45000, L"yyyy-mm-dd", kDefault, L"########"},
       {45000, L"yyyy-mm-dd", 10, L"2023-03-15"},
       {1234, L"0", 4, L"1234"},
       {12345, L"0", 4, L"####"},
@@ -147,6 +154,60 @@ TEST(NumberFormat, ANumberWiderThanItsColumnShowsHashes) {
   EXPECT_EQ(displayText(CellValue::ofText(L"a long text in a narrow column"), L"0.00", 2),
             L"a long text in a narrow column");
   EXPECT_EQ(displayText(CellValue::ofText(L"abcdef"), L"0;0;0;\"t: \"@", 2), L"t: abcdef");
+}
+
+// The faces that stand in for the program's fonts have its fonts' widths;
+// each is found by the Windows name in any case.
+TEST(FontMetrics, MetricCompatibleFacesGiveTheProgramsWidths) {
+  const struct {
+    excel::Font font;
+    const char* file;
+    int digit;
+  } faces[] = {
+      {{L"Calibri", 11}, "Carlito-Regular.ttf", 7},
+      {{L"calibri", 11, true}, "Carlito-Bold.ttf", 7},
+      {{L"Arial", 10}, "LiberationSans-Regular.ttf", 7},
+      {{L"Times New Roman", 12}, "LiberationSerif-Regular.ttf", 8},
+      {{L"Courier New", 10, false, true}, "LiberationMono-Italic.ttf", 8},
+  };
+  for (const auto& f : faces) {
+    const excel::FontMetrics& metrics = excel::FontMetrics::of(f.font);
+    ASSERT_TRUE(metrics.measured()) << toUtf8(f.font.name) << ": no face installed (scripts/setup installs them)";
+    EXPECT_EQ(std::filesystem::path(metrics.file()).filename(), f.file) << toUtf8(f.font.name);
+    EXPECT_EQ(metrics.maxDigitWidth(), f.digit) << toUtf8(f.font.name);
+  }
+  const excel::FontMetrics& calibri = excel::FontMetrics::of(excel::defaultFont());
+  EXPECT_EQ(calibri.width(L"-1,234.50"), 54);
+  EXPECT_EQ(calibri.width(L"12/31/2024"), 68);
+  EXPECT_EQ(calibri.width(L"\u20AC"), 7);  // beyond ASCII too
+  EXPECT_FALSE(excel::FontMetrics::of({L"No Such Font", 11}).measured());
+}
+
+// A cell's own font decides what fits the column, whose width stays in
+// characters of the default font; a font no face stands in for counts
+// characters, one digit each, as many as the whole column holds (9 at the
+// default width).
+TEST(NumberFormat, WhatFitsDependsOnTheCellsFont) {
+  const struct {
+    double value;
+    const wchar_t* code;
+    excel::Font font;
+    const wchar_t* shown;
+  } cases[] = {
+      {12345.67, L"#,##0.00", {L"Arial", 11}, L"#######"},      // 64 px; '#' is 8
+      {1234.5, L"#,##0.00", {L"Arial", 11}, L"1,234.50"},       // 56
+      {123456, L"0", {L"Courier New", 11}, L"123456"},          // 9 px a character
+      {1234567, L"0", {L"Courier New", 11}, L"######"},
+      {45000, L"m/d/yyyy", {L"Times New Roman", 11}, L"3/15/2023"},  // 57: its '/' is 4
+      {45657, L"m/d/yyyy", {L"Times New Roman", 11}, L"########"},   // 64
+      {123456789, L"0", {L"No Such Font", 11}, L"123456789"},
+      {1234567890, L"0", {L"No Such Font", 11}, L"#########"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(toUtf8(displayText(CellValue::ofNumber(c.value), c.code, kDefault, DateSystem::k1900, c.font)),
+              toUtf8(c.shown))
+        << c.value << " under " << toUtf8(c.code) << " in " << toUtf8(c.font.name);
+  }
 }
 
 // The 1900 date system keeps a 29 February 1900 (day 60) and a day 0; it

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "paths.h"
 #include "sim/win32.h"
 #include "windows.h"
 
@@ -110,7 +109,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
     // Relative with a folder part: against the current directory, as Windows does.
     std::string relative = sim::win32::toUtf8(name);
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    host = sim::win32::absoluteHostPath(relative);
+    host = sim::win32::resolveHostPath(relative);
   } else {
     return failLoad(ERROR_MOD_NOT_FOUND,
                     sim::win32::toUtf8(name) + ": path on no mapped drive");

@@ -1,11 +1,17 @@
-// Drive letters to host folders, as Wine maps them.
+// Drive letters to host folders, as Wine maps them, and Windows paths to the
+// host files they name, without regard to case as Windows finds files.
 #include "paths.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cwctype>
+#include <locale>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "sim/win32.h"
@@ -34,9 +40,10 @@ int driveIndex(wchar_t letter) {
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// Joins components onto a host folder, resolving "." and "..". A ".." at the
-// folder itself stays there, as a Windows path cannot climb above its drive root.
-std::string joinComponents(const std::string& base, const std::vector<std::string>& parts) {
+// "." and ".." resolved in the text, as Windows does before it looks at any
+// file. A ".." at the start stays at the base, as a Windows path cannot climb
+// above its drive root.
+std::vector<std::string> keptComponents(const std::vector<std::string>& parts) {
   std::vector<std::string> kept;
   for (const auto& p : parts) {
     if (p.empty() || p == ".") continue;
@@ -46,8 +53,74 @@ std::string joinComponents(const std::string& base, const std::vector<std::strin
     }
     kept.push_back(p);
   }
+  return kept;
+}
+
+std::string joinComponents(const std::string& base, const std::vector<std::string>& parts) {
   std::string out = base == "/" ? std::string() : base;
-  for (const auto& p : kept) out += "/" + p;
+  for (const auto& p : keptComponents(parts)) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+// Upper case of any letter, as Windows compares names: the C locale's
+// towupper() knows only ASCII ones.
+wchar_t upper(wchar_t c) {
+  if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+  static const std::ctype<wchar_t>* const facet = []() -> const std::ctype<wchar_t>* {
+    try {
+      static const std::locale utf8("C.UTF-8");
+      return &std::use_facet<std::ctype<wchar_t>>(utf8);
+    } catch (const std::runtime_error&) {
+      return nullptr;
+    }
+  }();
+  return facet ? facet->toupper(c) : static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+}
+
+std::wstring caseKey(std::string_view name) {
+  std::wstring key = fromUtf8(name);
+  for (auto& c : key) c = upper(c);
+  return key;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of the folder that is `name` without regard to case; among
+// several such entries (a case-sensitive file system can hold "DATA" and
+// "Data" side by side), the first in byte order, so the choice never depends
+// on the order the folder lists them in. Nothing when none is.
+std::optional<std::string> entryWithoutCase(const std::string& folder, const std::string& name) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "/" : folder.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
+  const std::wstring wanted = caseKey(name);
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view candidate(entry->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    if ((!found || candidate < *found) && caseKey(candidate) == wanted) found = std::string(candidate);
+  }
+  return found;
+}
+
+// Joins components onto an existing host folder as Windows would find them:
+// a component that exists as written is taken as it is (the exact name wins);
+// one that does not is the entry of its folder that matches it without regard
+// to case; once one matches nothing, it and the rest stay as written, so a
+// new file in an existing folder keeps the name it was given.
+std::string resolveComponents(const std::string& base, const std::vector<std::string>& parts) {
+  std::string out = base == "/" ? std::string() : base;
+  bool searching = true;
+  for (const auto& p : keptComponents(parts)) {
+    std::string next = out + "/" + p;
+    if (searching && !exists(next)) {
+      if (auto entry = entryWithoutCase(out, p)) next = out + "/" + *entry;
+      else searching = false;
+    }
+    out = std::move(next);
+  }
   return out.empty() ? "/" : out;
 }
 
@@ -70,29 +143,36 @@ std::wstring backslashed(std::string_view hostRest) {
   return w;
 }
 
-}  // namespace
-
-std::string absoluteHostPath(const std::string& hostPath) {
-  std::string full = hostPath;
-  if (full.empty() || full[0] != '/') {
-    std::string cwd;
-    std::vector<char> buf(4096);
-    while (!getcwd(buf.data(), buf.size())) {
-      if (buf.size() > (1u << 20)) break;
-      buf.resize(buf.size() * 2);
-    }
-    cwd = buf.data();
-    full = cwd + "/" + full;
-  }
+std::vector<std::string> splitHost(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t start = 0;
-  for (std::size_t i = 0; i <= full.size(); ++i) {
-    if (i == full.size() || full[i] == '/') {
-      parts.push_back(full.substr(start, i - start));
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      parts.push_back(path.substr(start, i - start));
       start = i + 1;
     }
   }
-  return joinComponents("/", parts);
+  return parts;
+}
+
+std::string withCurrentDirectory(const std::string& hostPath) {
+  if (!hostPath.empty() && hostPath[0] == '/') return hostPath;
+  std::vector<char> buf(4096);
+  while (!getcwd(buf.data(), buf.size())) {
+    if (buf.size() > (1u << 20)) return "/" + hostPath;
+    buf.resize(buf.size() * 2);
+  }
+  return std::string(buf.data()) + "/" + hostPath;
+}
+
+}  // namespace
+
+std::string absoluteHostPath(const std::string& hostPath) {
+  return joinComponents("/", splitHost(withCurrentDirectory(hostPath)));
+}
+
+std::string resolveHostPath(const std::string& hostPath) {
+  return resolveComponents("/", splitHost(withCurrentDirectory(hostPath)));
 }
 
 void mapDrive(wchar_t letter, const std::string& hostDir) {
@@ -150,11 +230,12 @@ std::wstring toWindowsPath(const std::string& hostPath) {
 
 std::optional<std::string> toHostPath(std::wstring_view path) {
   if (path.empty()) return std::nullopt;
-  if (path[0] == L'/' && (path.size() == 1 || path[1] != L'/')) return toUtf8(path);
+  // A host path is found by the same rules: the platform's callers are Windows programs.
+  if (path[0] == L'/' && (path.size() == 1 || path[1] != L'/')) return resolveComponents("/", splitWide(path));
 
   constexpr std::wstring_view kUnixPrefix = L"\\\\?\\unix\\";
   if (path.substr(0, kUnixPrefix.size()) == kUnixPrefix)
-    return joinComponents("/", splitWide(path.substr(kUnixPrefix.size())));
+    return resolveComponents("/", splitWide(path.substr(kUnixPrefix.size())));
 
   if (path.size() < 3 || path[1] != L':' || !isSeparator(path[2])) return std::nullopt;
   const int i = driveIndex(path[0]);
@@ -166,7 +247,8 @@ std::optional<std::string> toHostPath(std::wstring_view path) {
     if (!gDrives[i]) return std::nullopt;
     dir = *gDrives[i];
   }
-  return joinComponents(dir, splitWide(path.substr(3)));
+  // The drive's folder is taken as mapped; what lies below it is looked up.
+  return resolveComponents(dir, splitWide(path.substr(3)));
 }
 
 }  // namespace sim::win32

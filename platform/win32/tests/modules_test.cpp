@@ -71,12 +71,15 @@ TEST_F(Modules, SecondLoadSharesTheRecord) {
       fs::relative(fs::path(binDir) / "win32_testdll_ok.dll", fs::current_path()).wstring();
   std::replace(relative.begin(), relative.end(), L'/', L'\\');
   HMODULE third = LoadLibraryW(relative.c_str());
+  HMODULE fourth = LoadLibraryW(L"x:\\Win32_TestDll_OK.DLL");  // found without regard to case
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(second, first);
   EXPECT_EQ(third, first);
+  EXPECT_EQ(fourth, first);
   EXPECT_EQ(win32TestEvents().size(), 1u);  // attached once
   EXPECT_EQ(moduleFileName(first), L"X:\\win32_testdll_ok.dll");  // the name of the first load
 
+  EXPECT_TRUE(FreeLibrary(fourth));
   EXPECT_TRUE(FreeLibrary(third));
   EXPECT_TRUE(FreeLibrary(second));
   EXPECT_EQ(win32TestEvents().size(), 1u);  // still referenced

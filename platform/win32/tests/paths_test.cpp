@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -83,6 +85,71 @@ TEST_F(DriveMapping, UnmapAndReset) {
   EXPECT_EQ(sim::win32::toHostPath(L"C:\\x"), std::nullopt);
   EXPECT_EQ(sim::win32::toHostPath(L"Z:\\etc"), "/etc");
   EXPECT_EQ(sim::win32::toWindowsPath("/tmp/c/x"), L"Z:\\tmp\\c\\x");
+}
+
+// Names are found as Windows finds them, on a scratch tree whose names differ
+// from the typed ones in case only.
+class CaseInsensitive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/cb_paths_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    for (const char* folder : {"Data/Sub", "exact", "EXACT", "Mixed"}) std::filesystem::create_directories(root_ / folder);
+    for (const char* file : {"Data/Sizes.xlsx", "Data/Sub/Deep.txt", "exact/x", "EXACT/y", "Mixed/Case.txt",
+                             "Mixed/CASE.txt", "Mixed/case.TXT", "\u00C4pfel.xlsx"})
+      std::ofstream(root_ / file) << "x";
+    sim::win32::resetDrives();
+    sim::win32::mapDrive(L'C', root_.string());
+  }
+  void TearDown() override {
+    sim::win32::resetDrives();
+    std::filesystem::remove_all(root_);
+  }
+  std::string at(const std::string& rest) const { return root_.string() + rest; }
+  std::filesystem::path root_;
+};
+
+TEST_F(CaseInsensitive, EachComponentNotFoundAsWrittenIsMatchedInAnyCase) {
+  std::wstring unixRoot = L"\\\\?\\unix" + sim::win32::fromUtf8(root_.string());
+  for (auto& c : unixRoot)
+    if (c == L'/') c = L'\\';
+  const std::wstring hostRoot = sim::win32::fromUtf8(root_.string());
+  const struct {
+    std::wstring windows;
+    std::string host;
+  } cases[] = {
+      {L"C:\\Data\\Sizes.xlsx", at("/Data/Sizes.xlsx")},
+      {L"c:\\data\\sizes.xlsx", at("/Data/Sizes.xlsx")},
+      {L"C:/DATA/SUB/deep.TXT", at("/Data/Sub/Deep.txt")},
+      {L"C:\\data\\", at("/Data")},
+      {L"C:\\data\\new.xlsx", at("/Data/new.xlsx")},                // a new file keeps its name
+      {L"C:\\data\\missing\\Sizes.xlsx", at("/Data/missing/Sizes.xlsx")},  // past a miss, as written
+      {L"C:\\data\\missing\\..\\SIZES.xlsx", at("/Data/Sizes.xlsx")},      // ".." first, in the text
+      {L"C:\\exact\\x", at("/exact/x")},                            // the exact name wins
+      {L"C:\\EXACT\\y", at("/EXACT/y")},
+      {L"C:\\Exact\\x", at("/EXACT/x")},         // no exact one: the first in byte order
+      {L"C:\\mixed\\case.txt", at("/Mixed/CASE.txt")},
+      {L"C:\\mixed\\Case.txt", at("/Mixed/Case.txt")},
+      {L"C:\\\u00E4PFEL.XLSX", at("/\u00C4pfel.xlsx")},  // letters beyond ASCII
+      {unixRoot + L"\\data\\sizes.xlsx", at("/Data/Sizes.xlsx")},
+      {hostRoot + L"/data/sizes.xlsx", at("/Data/Sizes.xlsx")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sim::win32::toHostPath(c.windows), c.host) << sim::win32::toUtf8(c.windows);
+
+  // Host paths the platform is given go the same way, relative ones from the current folder.
+  EXPECT_EQ(sim::win32::resolveHostPath(at("/DATA/sub/../Sub/DEEP.txt")), at("/Data/Sub/Deep.txt"));
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(at("/Data").c_str()), 0);
+  EXPECT_EQ(sim::win32::resolveHostPath("SUB/deep.txt"), at("/Data/Sub/Deep.txt"));
+  ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(CaseInsensitive, TheDrivesFolderIsTakenAsMapped) {
+  sim::win32::mapDrive(L'D', at("/data"));  // no such folder: nothing above the drive is looked up
+  EXPECT_EQ(sim::win32::toHostPath(L"D:\\Sizes.xlsx"), at("/data/Sizes.xlsx"));
 }
 
 class ExecutablePath : public ::testing::Test {

@@ -149,6 +149,8 @@ TEST_F(MappedFolder, PathFileExistsFindsFilesAndFoldersThroughTheDriveMapping) {
       {L"C:\\data\\Sizes.xlsx", TRUE},
       {L"c:/data/Sizes.xlsx", TRUE},
       {L"C:\\data\\Ma\u00DFe.xlsx", TRUE},
+      {L"c:\\DATA\\sizes.XLSX", TRUE},  // names are found without regard to case
+      {L"C:\\data\\MA\u00DFE.xlsx", TRUE},
       {L"C:\\data\\missing\\..\\Sizes.xlsx", TRUE},  // ".." is resolved in the text
       {L"C:\\data", TRUE},
       {L"C:\\data\\", TRUE},

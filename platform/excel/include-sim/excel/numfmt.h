@@ -3,6 +3,7 @@
 // number format in a column of a given width.
 #include <string>
 
+#include "excel/fonts.h"
 #include "excel/value.h"
 
 namespace excel {
@@ -19,13 +20,19 @@ inline constexpr double kMaxColumnWidth = 255;
 // '#' filling the width; texts, Booleans ("TRUE"/"FALSE") and errors are
 // shown as they are (text sections of the format apply to texts).
 //
-// The column: w characters wide is round(7w) + 5 pixels (64 at the default
-// width), and every character of a displayed text counts one character of
-// 7 pixels. A number whose text is wider than the column shows as many '#'
-// as the column holds (9 at the default width, 4 at width 4); a text (a
-// cell's text, with its text section) is never cut.
+// The column: w characters of the default font (Calibri 11) are
+// round(w x d) + p pixels at 96 dpi, d the widest digit of that font (7) and
+// p its padding, 2 x ceil(d / 4) + 1 (5): 64 pixels at the default width. A
+// number's text fits when its glyph advances in the cell's font (excel/fonts.h)
+// add up to no more than round(w x d), the column less its padding: at the
+// default width "-1,234.50" (54 pixels) shows and "12/31/2024" (68) does not.
+// One that does not fit shows as many '#' as that room holds (8 at the
+// default width, 4 at width 4); a text (a cell's text, with its text section)
+// is never cut. Without a face for the cell's font, each character counts
+// one digit of the whole column: as many as floor((round(w x d) + p) / d).
 //
-// General instead fits its text into 11 characters at the default width,
+// General instead counts characters, not pixels, as the program gives it
+// its digits: it fits its text into 11 characters at the default width,
 // and into floor(11 x pixels / 64) in a narrower column (5 at width 4),
 // never more than 11 in a wider one: the fixed form with as many decimals as
 // fit, rounded (0.1234567890123 -> 0.123456789, 1234567890.12 -> 1234567890);
@@ -56,6 +63,11 @@ inline constexpr double kMaxColumnWidth = 255;
 enum class DateSystem { k1900, k1904 };
 std::wstring displayText(const CellValue& value, const std::wstring& formatCode,
                          double columnWidth = kDefaultColumnWidth, DateSystem dates = DateSystem::k1900);
+// The same in a cell of that font, or of a font already looked up.
+std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth, DateSystem dates,
+                         const Font& font);
+std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth, DateSystem dates,
+                         const FontMetrics& font);
 
 // The format code of a built-in number format id (0 "General", 1 "0",
 // 2 "0.00", 3 "#,##0", 4 "#,##0.00", 9 "0%", 10 "0.00%", 11 "0.00E+00",

@@ -21,9 +21,21 @@ void resetDrives();
 // longest prefix. A path no drive covers comes back as \\?\unix\... .
 std::wstring toWindowsPath(const std::string& hostPath);
 
-// Windows path (C:\x\y, C:/x/y, \\?\unix\x) or POSIX absolute path -> host path.
+// Windows path (C:\x\y, C:/x/y, \\?\unix\x) or POSIX absolute path -> the host
+// file Windows would reach, as Wine finds it: "." and ".." resolved in the
+// text, then each component below the drive's folder that does not exist as
+// written is the entry of its folder with that name in any case
+// (c:\data\sizes.xlsx reaches C:\Data\Sizes.xlsx). The exact name wins; among
+// several case variants the first in byte order ("DATA" before "Data"). From
+// the first component that matches nothing on, the rest stays as written, so
+// a new file in an existing folder keeps its name.
 // nullopt for an unmapped drive, a relative, drive-relative or UNC path.
 std::optional<std::string> toHostPath(std::wstring_view windowsPath);
+
+// A host path (relative ones against the current directory) made absolute,
+// normalised and looked up by the same rules: for the platform's file opens
+// that are given host paths.
+std::string resolveHostPath(const std::string& hostPath);
 
 // What GetModuleFileNameW(NULL) reports; by default /proc/self/exe in Windows form.
 void setHostExecutablePath(std::wstring windowsPath);
