@@ -614,7 +614,10 @@ class Reader {
 
     const std::string_view raw = c.v;
     const std::string_view type = c.type;
-    if (type.empty() && c.hasV) {  // a number, as most cells hold
+    // A formula never calculated may carry an empty value (<v></v>, as
+    // openpyxl writes it): no value, as when <v> is absent.
+    const bool hasV = c.hasV && !(raw.empty() && (type.empty() || type == "n"));
+    if (type.empty() && hasV) {  // a number, as most cells hold
       std::optional<double> number = parseNumber(raw);
       if (!number) return cellFail(L"'" + fromUtf8(raw) + L"' is not a number");
       slot.kind = CellSlot::Kind::kNumber;
@@ -622,7 +625,7 @@ class Reader {
     } else if (type == "inlineStr") {
       slot.kind = CellSlot::Kind::kText;
       slot.index = texts_->addText(c.is);
-    } else if (!c.hasV) {
+    } else if (!hasV) {
       // no value: an empty cell that keeps its format, or a formula never calculated
     } else if (type == "s") {
       std::optional<long> index = smallNumber(raw);

@@ -179,6 +179,24 @@ TEST_F(ReadPackages, StoredPartsRead) {
   }
 }
 
+// A formula that was never calculated carries an empty value or none: the
+// cell keeps its formula and shows nothing, and a number's empty value is no
+// error either.
+TEST_F(ReadPackages, FormulasWithoutAValueRead) {
+  const std::string file = path("uncalculated.xlsx");
+  writeZip(file, withPart(minimalWorkbook(), "xl/worksheets/sheet1.xml",
+                          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                          R"(<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>A1*2</f><v></v></c>)"
+                          R"(<c r="C1" t="n"><f>A1*3</f><v/></c><c r="D1"><f>A1*4</f></c></row>)"
+                          R"(</sheetData></worksheet>)"));
+  ReadResult r = readXlsx(file);
+  ASSERT_TRUE(r.workbook) << utf8(r.error);
+  expectCells(r.workbook->sheet(0), {{1, 1, V::ofNumber(2), L"General", L""},
+                                     {1, 2, V{}, L"General", L"A1*2"},
+                                     {1, 3, V{}, L"General", L"A1*3"},
+                                     {1, 4, V{}, L"General", L"A1*4"}});
+}
+
 using ReadNumbers = ScratchDir;
 
 // Every stored number reads as the nearest double, the plain decimals sheets
