@@ -265,8 +265,10 @@ LSTATUS change(Store& s, const EditFn& edit) {
     if (r == ERROR_SUCCESS && text.lines != s.text.lines) adopt(s, std::move(text), FileId{});
     return r;
   }
-  // Nothing is replaced that could not be read.
+  // Nothing is replaced that could not be read, nor a file marked read-only,
+  // which the rename would replace all the same (and root too).
   if (int e = refresh(s)) return failed(s, e, false);
+  if (s.id.exists && !(s.id.mode & S_IWUSR)) return failed(s, EACCES, true);
   if (s.createFolders) {
     if (int e = makeFolders(folderOf(target(s.path)))) return failed(s, e, true);
   }
@@ -281,6 +283,8 @@ LSTATUS change(Store& s, const EditFn& edit) {
     result = failed(s, errno, true);
   } else if (int e = refresh(s)) {
     result = failed(s, e, false);
+  } else if (s.id.exists && !(s.id.mode & S_IWUSR)) {
+    result = failed(s, EACCES, true);
   } else {
     Text text = s.text;
     result = edit(s.tree, text);

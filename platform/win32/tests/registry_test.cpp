@@ -468,8 +468,12 @@ TEST_F(Registry, AFileThatCannotBeWrittenFailsTheCallsAndStaysAsItWas) {
   } cases[] = {
       {"a folder in place of the file", dir.path / "folder", false, ERROR_ACCESS_DENIED},
       {"a missing folder", dir.path / "missing" / "registry", true, ERROR_PATH_NOT_FOUND},
+      {"a file marked read-only", dir.path / "read-only", true, ERROR_ACCESS_DENIED},
   };
   fs::create_directory(dir.path / "folder");
+  const std::string kept = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Kept]\n\n";
+  put(dir.path / "read-only", kept);
+  fs::permissions(dir.path / "read-only", fs::perms::owner_read | fs::perms::group_read);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     sim::registry::setFile(c.path.string());
@@ -490,6 +494,7 @@ TEST_F(Registry, AFileThatCannotBeWrittenFailsTheCallsAndStaysAsItWas) {
   EXPECT_TRUE(fs::is_directory(dir.path / "folder"));
   EXPECT_TRUE(fs::is_empty(dir.path / "folder"));
   EXPECT_FALSE(fs::exists(dir.path / "missing"));
+  EXPECT_EQ(slurp(dir.path / "read-only"), kept);
 
   // A default location has its folders made.
   sim::registry::setFile((dir.path / "missing" / "registry").string(), true);
