@@ -4,7 +4,9 @@
 #include "app/Commands.h"
 #include "app/DocData.h"
 #include "app/HostInfo.h"
+#include "app/Product.h"
 #include "app/Reactors.h"
+#include "app/Registry.h"
 
 CCellBrgApp::CCellBrgApp() = default;
 
@@ -18,6 +20,7 @@ AcRx::AppRetCode CCellBrgApp::On_kInitAppMsg(void* pkt) {
     acedRegCmds->addCommand(c.groupName, c.globalName, c.localName, c.commandFlags, c.function, c.uiContext, -1);
   }
   DetermineHostIdentity();
+  CRegistry::SetRegistryKey(Product::kCompany);
   if (!m_editorReactor) m_editorReactor = std::make_unique<AsdkEditorReactor>();
   DocVars().attachCurrentDatabase();
   return AcRx::kRetOK;

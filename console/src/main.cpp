@@ -7,6 +7,7 @@
 #include <sim/dbimpl.h>
 #include <sim/host.h>
 #include <sim/mfc.h>
+#include <sim/registry.h>
 #include <sim/ui.h>
 #include <sim/win32.h>
 #include <unistd.h>
@@ -127,6 +128,24 @@ bool openStartDrawing(const std::string& drawing) {
   return true;
 }
 
+// The registry file named on the command line must be a file in a folder that
+// exists; the default location has its folders made at the first write.
+bool useRegistry(const std::string& registry, bool given) {
+  std::error_code ec;
+  const fs::path path = fs::absolute(registry, ec);
+  if (given && fs::is_directory(path, ec)) {
+    complain("--registry " + registry + ": a folder, not a file");
+    return false;
+  }
+  if (given && !fs::is_directory(path.parent_path(), ec)) {
+    complain("--registry " + registry + ": no such folder");
+    return false;
+  }
+  settings().registryPath = path.string();
+  sim::registry::setFile(path.string(), !given);
+  return true;
+}
+
 bool setVariables(const std::vector<std::string>& sets) {
   for (const auto& s : sets) {
     size_t eq = s.find('=');
@@ -160,8 +179,11 @@ int main(int argc, char** argv) {
       ->type_name("MODULE")
       ->allow_extra_args(false);
   app.add_option("--drive", drives, "map drive X: to DIR")->type_name("X=DIR")->allow_extra_args(false);
-  app.add_option("--registry", registry, "the per-user registry file (default $XDG_CONFIG_HOME/cadconsole/registry)")
-      ->type_name("FILE");
+  auto* registryOption =
+      app.add_option("--registry", registry,
+                     "the per-user registry file (default $XDG_CONFIG_HOME/cadconsole/registry, else "
+                     "~/.config/cadconsole/registry)")
+          ->type_name("FILE");
   app.add_option("--set", sets, "set a system variable at start (FILEDIA=0, ...)")
       ->type_name("NAME=VALUE")
       ->allow_extra_args(false);
@@ -177,7 +199,7 @@ int main(int argc, char** argv) {
   }
 
   Settings& config = settings();
-  config.registryPath = registry;
+  if (!useRegistry(registry, registryOption->count() > 0)) return kBadUsage;
   config.programDir = programDir();
   config.interactive = script.empty() && isatty(STDIN_FILENO);
 

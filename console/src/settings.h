@@ -5,7 +5,7 @@
 namespace cadconsole {
 
 struct Settings {
-  // The per-user registry file; the registry stand-in reads and writes it.
+  // The per-user registry file (absolute); the registry stand-in reads and writes it.
   std::string registryPath;
   // The folder of the cadconsole executable: modules named bare are looked for there.
   std::string programDir;
