@@ -75,6 +75,23 @@ class UpToTable : public AcDbDxfFiler {
   bool mEnded = false;
 };
 
+// A table's cells are one array of rows x columns in memory, some 80 bytes an
+// empty cell, and cells a file leaves out are made empty: a few bytes of row
+// heights and column widths could claim gigabytes. A million cells is far
+// beyond any table a drawing shows and bounds an empty one to some 80 MB.
+constexpr long long kMaxCells = 1'000'000;
+
+// Why a table of this size cannot be read; empty when it can.
+std::wstring sizeRefusal(long long rows, long long columns, const wchar_t* what) {
+  if (rows < 0 || columns < 0)
+    return std::wstring(what) + L" " + std::to_wstring(rows) + L" rows and " + std::to_wstring(columns) +
+           L" columns";
+  if (rows * columns <= kMaxCells) return {};
+  return std::wstring(what) + L" " + std::to_wstring(rows) + L" rows and " + std::to_wstring(columns) +
+         L" columns, " + std::to_wstring(rows * columns) + L" cells; a table holds at most " +
+         std::to_wstring(kMaxCells);
+}
+
 }  // namespace
 
 Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
@@ -85,8 +102,9 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
   mColumnWidths.clear();
   mRowStyles.clear();
   mCells.clear();
-  std::vector<Cell> cells;
+  std::vector<Cell> cells;  // as they are read, never sized from what the file declares
   bool inCells = false;
+  long long declaredRows = 0, declaredColumns = 0;
   resbuf rb;
   while (readItem(filer, rb)) {
     if (rb.restype == 171) {
@@ -102,6 +120,8 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
     }
     switch (rb.restype) {
       case 342: mStyle = itemObjectId(rb); break;
+      case 91: declaredRows = rb.resval.rlong; break;
+      case 92: declaredColumns = rb.resval.rlong; break;
       case 11: {
         // A direction along the table's own X axis is what older files of
         // ours wrote beside a rotation in 50: that rotation stays.
@@ -126,6 +146,17 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
       case 142: mColumnWidths.push_back(rb.resval.rreal); break;
       default: break;
     }
+  }
+  std::wstring refusal = sizeRefusal(declaredRows, declaredColumns, L"declares");
+  if (refusal.empty())
+    refusal = sizeRefusal(static_cast<long long>(mRowHeights.size()), static_cast<long long>(mColumnWidths.size()),
+                          L"has the sizes of");
+  if (!refusal.empty()) {
+    mRowHeights.clear();
+    mColumnWidths.clear();
+    mRowStyles.clear();
+    filer->setError(Acad::eInvalidInput, refusal);
+    return filer->filerStatus();
   }
   // A file whose cells do not fill its rows and columns keeps what fits.
   cells.resize(mRowHeights.size() * mColumnWidths.size());

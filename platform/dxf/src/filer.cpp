@@ -66,7 +66,8 @@ void ReadFiler::setError(Acad::ErrorStatus status, const std::wstring& message) 
   if (mStatus != Acad::eOk) return;
   mStatus = status;
   mMessage = message;
-  mErrorLine = lineNumber();
+  // Found once every item was read, the fault is the whole object's: its type line names it.
+  mErrorLine = mNext >= mItems.size() ? mTypeLine : lineNumber();
 }
 
 void ReadFiler::skipUnusable() {

@@ -601,6 +601,9 @@ int readFile(const std::string& path, std::string& content) {
   return 0;
 }
 
+// A drawing too big for memory is refused like a malformed one, in words.
+const wchar_t* const kNoMemory = L"not enough memory to read the drawing";
+
 }  // namespace
 
 ReadResult readDrawingText(const std::string& text) {
@@ -608,6 +611,15 @@ ReadResult readDrawingText(const std::string& text) {
   try {
     Reader reader(text);
     result.database = reader.run();
+  } catch (const FormatError& e) {
+    result.database.reset();
+    result.error = sim::win32::fromUtf8(e.what());
+  } catch (const std::bad_alloc&) {
+    result.database.reset();
+    result.error = kNoMemory;
+  } catch (const std::length_error&) {
+    result.database.reset();
+    result.error = kNoMemory;
   } catch (const std::exception& e) {
     result.database.reset();
     result.error = sim::win32::fromUtf8(e.what());
@@ -617,7 +629,13 @@ ReadResult readDrawingText(const std::string& text) {
 
 ReadResult readDrawing(const std::string& hostPath) {
   std::string content;
-  if (int err = readFile(hostPath, content); err != 0) {
+  int err = 0;
+  try {
+    err = readFile(hostPath, content);
+  } catch (const std::bad_alloc&) {
+    return ReadResult{nullptr, kNoMemory};
+  }
+  if (err != 0) {
     ReadResult result;
     result.error = L"cannot open " + sim::win32::fromUtf8(hostPath) + L": " + sim::win32::fromUtf8(std::strerror(err));
     return result;

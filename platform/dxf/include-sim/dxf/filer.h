@@ -17,6 +17,8 @@ class ReadFiler : public AcDbDxfFiler {
 
   AcDbDatabase* database() const override { return mDb; }
   Acad::ErrorStatus filerStatus() const override { return mStatus; }
+  // An error set once the object's items are all read names the object's
+  // type line; one set on the way names the item read last.
   void setError(Acad::ErrorStatus status, const std::wstring& message) override;
   const std::wstring& errorMessage() const { return mMessage; }
   int errorLine() const { return mErrorLine; }
