@@ -1,10 +1,12 @@
 #include "dxf/filer.h"
 
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 
 #include "acutads.h"
 #include "dbdatabase.h"
+#include "dxf/objects.h"
 #include "sim/dbimpl.h"
 #include "sim/resbuf.h"
 
@@ -199,17 +201,30 @@ Acad::ErrorStatus WriteFiler::writeBool(int code, bool value) {
   mOut.write(code, value ? "1" : "0");
   return Acad::eOk;
 }
+bool WriteFiler::finite(int code, double value) {
+  if (std::isfinite(value)) return true;
+  std::string what;
+  if (mSubject) what = dxfTypeOf(mSubject) + " " + formatHandle(mSubject->handle()) + ": ";
+  else if (mVariable) what = "header variable " + encodeText(*mVariable) + ": ";
+  what += "group code " + std::to_string(code) + " holds " + formatDouble(value) + ", not a finite number";
+  setError(Acad::eInvalidInput, decodeText(what));
+  return false;
+}
+
 Acad::ErrorStatus WriteFiler::writeDouble(int code, double value) {
+  if (!finite(code, value)) return mStatus;
   mOut.write(code, formatDouble(value));
   return Acad::eOk;
 }
 Acad::ErrorStatus WriteFiler::writePoint3d(int code, const AcGePoint3d& p) {
+  if (!finite(code, p.x) || !finite(code + 10, p.y) || !finite(code + 20, p.z)) return mStatus;
   mOut.write(code, formatDouble(p.x));
   mOut.write(code + 10, formatDouble(p.y));
   mOut.write(code + 20, formatDouble(p.z));
   return Acad::eOk;
 }
 void WriteFiler::writePoint2d(int code, const AcGePoint3d& p) {
+  if (!finite(code, p.x) || !finite(code + 10, p.y)) return;
   mOut.write(code, formatDouble(p.x));
   mOut.write(code + 10, formatDouble(p.y));
 }

@@ -105,6 +105,7 @@ void fileIn(AcDbObject* obj, AcDbDatabase* db, const ObjectTags& tags) {
 }
 
 void fileOutBody(WriteFiler& filer, const AcDbObject* obj) {
+  filer.setSubject(obj);
   obj->dxfOutFields(&filer);
   resbuf* chain = obj->xData();
   const RawData* raw = rawDataOf(obj);

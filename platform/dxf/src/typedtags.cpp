@@ -1,6 +1,7 @@
 #include "dxf/typedtags.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace dxf {
@@ -45,7 +46,8 @@ double parseDouble(const RawTag& tag) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) fail(tag, "number");
+  // Infinities and NaNs read as numbers but are none: no drawing can hold them.
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) fail(tag, "number");
   return v;
 }
 

@@ -34,6 +34,8 @@ class Writer {
   explicit Writer(AcDbDatabase& db)
       : mDb(db), d(AcDbSystemInternals::impl(db)), mData(fileData(db)), mFiler(&db, mOut) {}
   std::string run();
+  // Why the text cannot be saved; empty when it can.
+  const std::wstring& error() const { return mFiler.errorMessage(); }
 
  private:
   void section(const char* name) {
@@ -110,6 +112,7 @@ void Writer::header() {
       continue;
     }
     mOut.write(9, encodeText(var.name));
+    mFiler.setSubject(&var.name);
     const bool flat = mData.flatHeaderPoints.count(var.name) != 0;
     for (const resbuf* rb = var.items; rb; rb = rb->rbnext) {
       if (flat && acutRbValueKind(rb->restype) == AcRbValueKind::kPoint)
@@ -215,6 +218,7 @@ void Writer::blocks() {
       mOut.write(8, "0");
       mOut.write(100, subclass);
     };
+    mFiler.setSubject(block);
     mOut.write(0, "BLOCK");
     common(records.beginHandle, "AcDbBlockBegin");
     mOut.write(2, encodeText(block->name().str()));
@@ -286,7 +290,10 @@ std::string writeDrawingText(AcDbDatabase& db) {
 }
 
 std::wstring writeDrawing(AcDbDatabase& db, const std::string& hostPath) {
-  const std::string text = writeDrawingText(db);
+  ensureStandardContent(db);
+  Writer writer(db);
+  const std::string text = writer.run();
+  if (!writer.error().empty()) return L"cannot write " + sim::win32::fromUtf8(hostPath) + L": " + writer.error();
   std::filesystem::path target(hostPath);
   std::filesystem::path folder = target.parent_path();
   std::string tempPath = (folder.empty() ? std::filesystem::path(".") : folder).string() + "/." +

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "cbtest/test_drawing.h"
@@ -331,6 +332,35 @@ TEST(BadInput, IsRefusedWholeWithTheLine) {
   }
 }
 
+// Infinities and NaNs read as numbers by the C library, but no coordinate,
+// size or value of a drawing can be one.
+TEST(BadInput, InfinitiesAndNaNsAreRefusedWithTheLine) {
+  struct Case {
+    const char* what;
+    int at;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"a line's coordinate", 228, "nan", "line 228: number expected for group code 21, found \"nan\""},
+      {"a negative NaN", 228, "-nan", "line 228: number expected for group code 21, found \"-nan\""},
+      {"a header point", 24, "inf", "line 24: number expected for group code 10, found \"inf\""},
+      {"a kept entity's radius", 344, "-Infinity", "line 344: number expected for group code 40, found \"-Infinity\""},
+      {"extended data", 350, "NaN", "line 350: number expected for group code 1040, found \"NaN\""},
+      {"a kept object", 416, " 1e999", "line 416: number expected for group code 10, found \" 1e999\""},
+  };
+  const std::vector<std::string> base = lines(fixture("unknown.dxf"));
+  for (const Case& c : cases) {
+    std::vector<std::string> edited = base;
+    edited[static_cast<size_t>(c.at - 1)] = c.text;
+    std::string text;
+    for (const std::string& l : edited) text += l + "\n";
+    dxf::ReadResult r = dxf::readDrawingText(text);
+    EXPECT_FALSE(r.database) << c.what;
+    EXPECT_EQ(sim::win32::toUtf8(r.error), c.error) << c.what;
+    EXPECT_EQ(openObjectCount(), 0u) << c.what;
+  }
+}
+
 // ---- files --------------------------------------------------------------------------
 
 struct Files : Drawing {
@@ -413,6 +443,18 @@ TEST_F(Files, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
   ASSERT_EQ(dxf::writeDrawing(*db, target), L"");
   EXPECT_EQ(readFile(target), dxf::writeDrawingText(*db));
   EXPECT_EQ(entries(), (std::vector<std::string>{"folder.dxf", "plan.dxf"}));
+}
+
+// A drawing holding a number no file can take back is not saved: the old file stays.
+TEST_F(Files, ANaNIsNotSavedAndTheOldFileStays) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  AcDbObjectId line = addLine(db->modelSpaceId(), {0, 0, 0}, {nan, 1, 0}, L"0");
+  const std::string target = (dir / "plan.dxf").string();
+  std::ofstream(target) << "old contents";
+  EXPECT_EQ(sim::win32::toUtf8(dxf::writeDrawing(*db, target)),
+            "cannot write " + target + ": LINE " + hex(line) + ": group code 11 holds nan, not a finite number");
+  EXPECT_EQ(readFile(target), "old contents");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"plan.dxf"})) << "no temporary file is left";
 }
 
 TEST(Classes, OurOwnClassesAreDeclaredWhenTheDrawingHasThem) {

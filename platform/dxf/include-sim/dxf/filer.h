@@ -8,6 +8,8 @@
 #include "dxf/tagstream.h"
 #include "dxf/typedtags.h"
 
+class AcDbObject;
+
 namespace dxf {
 
 // Reads the items of one object (after its type line, without its extended data).
@@ -89,12 +91,20 @@ class WriteFiler : public AcDbDxfFiler {
   void writeText(int code, std::string_view utf8) { mOut.write(code, utf8); }
   // A chain of items (header variables, extended data).
   void writeChain(const resbuf* chain);
+  // What is being written (an object, or a header variable by name), named
+  // by the refusal of a number no file can hold.
+  void setSubject(const AcDbObject* obj) { mSubject = obj, mVariable = nullptr; }
+  void setSubject(const std::wstring* headerVariable) { mSubject = nullptr, mVariable = headerVariable; }
 
  private:
+  // Infinities and NaNs would make a file no reader takes back: the first one fails the save.
+  bool finite(int code, double value);
   AcDbDatabase* mDb;
   TagWriter& mOut;
   Acad::ErrorStatus mStatus = Acad::eOk;
   std::wstring mMessage;
+  const AcDbObject* mSubject = nullptr;
+  const std::wstring* mVariable = nullptr;
 };
 
 // A result-buffer chain holding copies of the items' values (the caller frees
