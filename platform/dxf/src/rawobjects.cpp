@@ -10,20 +10,20 @@ ACRX_CONS_DEFINE_MEMBERS(DxfRawEntity, AcDbEntity)
 
 namespace {
 // The tags go out as read; only our own filer can carry them.
-Acad::ErrorStatus writeTags(AcDbDxfFiler* filer, const std::vector<RawTag>& tags, const AcDbEntity* entity) {
+Acad::ErrorStatus writeTags(AcDbDxfFiler* filer, const TagSpan& tags, const AcDbEntity* entity) {
   auto* out = dynamic_cast<WriteFiler*>(filer);
   if (!out) return Acad::eNotApplicable;
   bool layerSeen = false;
-  for (const RawTag& t : tags) {
+  for (const Tag& t : tags) {
     if (entity && t.code == 8 && !layerSeen) {
       layerSeen = true;
       AcString now = entity->layer();
-      if (!now.isEmpty() && now.str() != decodeText(t.value)) {
+      if (!now.isEmpty() && now.str() != decodeText(tags.value(t))) {
         out->writeText(8, encodeText(now.str()));
         continue;
       }
     }
-    out->writeRaw(t);
+    out->writeRaw(*tags.file, t);
   }
   return Acad::eOk;
 }
