@@ -27,8 +27,6 @@ namespace dxf {
 
 namespace {
 
-bool sameNoCase(const std::wstring& a, const wchar_t* b) { return AcString(a).compareNoCase(b) == 0; }
-
 class Writer {
  public:
   Writer(AcDbDatabase& db, TagWriter& out)
@@ -97,17 +95,17 @@ void Writer::header() {
     mOut.write(9, "$TEXTSIZE");
     mFiler.writeDouble(40, mDb.textsize());
   }
-  for (const AcDbHeaderVar& var : d.header) {
-    if (sameNoCase(var.name, L"$ACADVER")) continue;
-    if (sameNoCase(var.name, L"$HANDSEED")) {
+  for (const AcDbHeaderVar& var : d.header) {  // names are kept in upper case
+    if (var.name == L"$ACADVER") continue;
+    if (var.name == L"$HANDSEED") {
       if (!seedWritten) writeSeed();
       continue;
     }
-    if (sameNoCase(var.name, L"$CLAYER")) {
+    if (var.name == L"$CLAYER") {
       writeClayer();
       continue;
     }
-    if (sameNoCase(var.name, L"$TEXTSTYLE")) {
+    if (var.name == L"$TEXTSTYLE") {
       writeTextStyle();
       continue;
     }

@@ -87,6 +87,50 @@ TEST_F(Drawing, ReopensWithTheSameHandlesLayersEntitiesAndExtendedData) {
   EXPECT_FALSE(AcDbSystemInternals::impl(*again).modifiedSinceSave);
 }
 
+// Lookups by name in a drawing read (hashed since the read): any case finds a
+// record, a rename moves it to its new name, an erased record gives way to a
+// new one of its name, and asking for erased records finds the first.
+TEST_F(Drawing, NamesAreFoundInAnyCaseThroughRenamesAndErasures) {
+  AcDbObjectId walls = addLayer(L"Walls", 1, false);
+  AcDbObjectId doors = addLayer(L"Doors", 2, false);
+  ASSERT_EQ(acdbRegApp(L"CELLBRIDGE"), RTNORM);
+  std::unique_ptr<AcDbDatabase> again = reopen(dxf::writeDrawingText(*db));
+  ASSERT_TRUE(again);
+  acdbHostApplicationServices()->setWorkingDatabase(again.get());
+  auto* layers = peekAs<AcDbLayerTable>(*again, again->layerTableId());
+  ASSERT_TRUE(layers);
+  auto find = [&](const ACHAR* name, bool erasedToo = false) {
+    AcDbObjectId id;
+    return layers->getAt(name, id, erasedToo) == Acad::eOk ? hex(id) : std::string("none");
+  };
+  EXPECT_EQ(find(L"wALLS"), hex(walls));
+  EXPECT_EQ(find(L"DOORS"), hex(doors));
+
+  AcDbLayerTableRecord* rec = nullptr;
+  ASSERT_EQ(acdbOpenObject(rec, idOf(*again, hex(walls)), AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(rec->setName(L"Facade"), Acad::eOk);
+  rec->close();
+  EXPECT_EQ(find(L"walls"), "none");
+  EXPECT_EQ(find(L"FACADE"), hex(walls));
+
+  ASSERT_EQ(acdbOpenObject(rec, idOf(*again, hex(doors)), AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(rec->erase(), Acad::eOk);
+  rec->close();
+  EXPECT_EQ(find(L"doors"), "none");
+  AcDbObjectId newDoors = cbtest::addLayer(again.get(), L"DOORS", {});
+  EXPECT_EQ(find(L"Doors"), hex(newDoors));
+  EXPECT_EQ(find(L"Doors", true), hex(doors)) << "the first in the table's order";
+  EXPECT_FALSE(layers->has(idOf(*again, hex(doors))));
+  EXPECT_TRUE(layers->has(newDoors));
+
+  auto* apps = peekAs<AcDbRegAppTable>(*again, again->regAppTableId());
+  const size_t registered = AcDbSystemInternals::recordIds(apps).size();
+  EXPECT_EQ(acdbRegApp(L"cellbridge"), RTNORM);
+  EXPECT_EQ(AcDbSystemInternals::recordIds(apps).size(), registered) << "registered already, in another case";
+  EXPECT_TRUE(AcDbSystemInternals::impl(*again).headerVar(L"$handSeed")) << "header variables in any case too";
+  acdbHostApplicationServices()->setWorkingDatabase(db.get());
+}
+
 TEST_F(Drawing, NewObjectsAfterAReopenTakeHandlesNoOneHas) {
   addLine(db->modelSpaceId(), {0, 0, 0}, {1, 0, 0}, L"0");
   std::unique_ptr<AcDbDatabase> again = reopen(dxf::writeDrawingText(*db));
