@@ -21,7 +21,9 @@
 //   DATALINK     100 AcDbDataLink, 1 data adapter, 300 description,
 //                301 connection string, 302 name, 91 update option
 //
-// Readers take what they know and pass over the rest.
+// Readers take what they know and pass over the rest. Data links declare
+// their codes once (dataLinkFields); tables, with their rows, columns and
+// cells, and table styles, with a group per row type, keep their code.
 #include <cmath>
 #include <string>
 
@@ -229,30 +231,22 @@ Acad::ErrorStatus AcDbTableStyle::dxfOutFields(AcDbDxfFiler* filer) const {
   return filer->filerStatus();
 }
 
+namespace {
+auto dataLinkFields(auto& adapter, auto& description, auto& connection, auto& name, auto& updateOption) {
+  using dxffields::field;
+  return std::tuple{field(1, adapter), field(300, description), field(301, connection), field(302, name),
+                    field(91, updateOption)};
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbDataLink::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
-  filer->atSubclassData(L"AcDbDataLink");
-  resbuf rb;
-  while (readItem(filer, rb)) {
-    switch (rb.restype) {
-      case 1: mAdapter = itemText(rb).c_str(); break;
-      case 300: mDescription = itemText(rb).c_str(); break;
-      case 301: mConnection = itemText(rb).c_str(); break;
-      case 302: mName = itemText(rb).c_str(); break;
-      case 91: mUpdateOption = rb.resval.rlong; break;
-      default: break;
-    }
-  }
-  return filer->filerStatus();
+  return dxffields::readFields(filer, L"AcDbDataLink",
+                               dataLinkFields(mAdapter, mDescription, mConnection, mName, mUpdateOption));
 }
 
 Acad::ErrorStatus AcDbDataLink::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbObject::dxfOutFields(filer);
-  filer->writeString(100, L"AcDbDataLink");
-  filer->writeString(1, mAdapter);
-  filer->writeString(300, mDescription);
-  filer->writeString(301, mConnection);
-  filer->writeString(302, mName);
-  filer->writeInt32(91, mUpdateOption);
-  return filer->filerStatus();
+  return dxffields::writeFields(filer, L"AcDbDataLink",
+                                dataLinkFields(mAdapter, mDescription, mConnection, mName, mUpdateOption));
 }
