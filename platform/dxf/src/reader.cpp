@@ -567,11 +567,12 @@ int readFile(const std::string& path, std::string& content) {
     return statErr;
   }
   // Sized once from the file's length; a file that grows meanwhile is read to its end.
-  content.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 65536);
+  content.resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
   for (;;) {
-    if (done == content.size()) content.resize(content.size() * 2);
-    ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+    char more[4096];
+    const bool full = done == content.size();
+    ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -579,6 +580,7 @@ int readFile(const std::string& path, std::string& content) {
       return err;
     }
     if (n == 0) break;
+    if (full) content.append(more, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
   content.resize(done);
