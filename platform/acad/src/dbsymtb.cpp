@@ -80,7 +80,7 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& record
   if (!name) return Acad::eInvalidInput;
   auto matches = [&](const AcDbObjectId& id) {
     auto* rec = AcDbSymbolTableRecord::cast(peekIn(this, id));
-    return rec && (getErasedRecord || !id.isErased()) && rec->name().compareNoCase(name) == 0;
+    return rec && (getErasedRecord || !id.isErased()) && (rec->name() == name || rec->name().compareNoCase(name) == 0);
   };
   if (AcDbSymbolIndex* index = indexOf(this, mRecords)) {
     size_t best = mRecords.size();

@@ -7,6 +7,7 @@
 
 #include "acutads.h"
 #include "dbdatabase.h"
+#include "dbsymtb.h"
 #include "dxf/objects.h"
 #include "dxf/rawobjects.h"
 #include "sim/dbimpl.h"
@@ -143,8 +144,28 @@ bool ReadFiler::atEOF() {
 bool ReadFiler::atSubclassData(const ACHAR* subClassName) {
   skipUnusable();
   if (mNext == mLast || mNext->code != 100 || !subClassName) return false;
-  decodeText(mFile.value(*mNext), mScratch);  // not mText: a string handed out stays valid
-  if (mScratch != subClassName) return false;
+  // Compared as it stands when it is plain ASCII; decoded (not into mText,
+  // whose string was handed out) otherwise.
+  const std::string_view value = mFile.value(*mNext);
+  bool plain = true, same = true;
+  size_t i = 0;
+  for (; i < value.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    if (c >= 0x80 || c == '\\' || c == '^' || c == 0) {
+      plain = false;
+      break;
+    }
+    if (static_cast<wchar_t>(c) != subClassName[i]) {  // the name's end (0) differs too
+      same = false;
+      break;
+    }
+  }
+  if (plain) {
+    if (!same || subClassName[value.size()] != 0) return false;
+  } else {
+    decodeText(value, mScratch);
+    if (mScratch != subClassName) return false;
+  }
   mPrevItem = mItem;
   mItem = mNext++;
   mRead = true;
@@ -199,9 +220,17 @@ std::string_view WriteFiler::typeOf(const AcDbObject* obj) {
   return mTypes.emplace_back(cls, dxfTypeOf(obj)).second;
 }
 
+const AcString* WriteFiler::layerNameOf(const AcDbEntity* entity) const {
+  const AcDbObjectId layer = entity->layerId();
+  if (layer.isNull()) return &AcDbSystemInternals::pendingLayerName(entity);
+  AcDbDatabase* db = layer.database();
+  auto* rec = db ? AcDbLayerTableRecord::cast(AcDbSystemInternals::impl(db).peek(layer)) : nullptr;
+  return rec ? &rec->name() : nullptr;
+}
+
 Acad::ErrorStatus WriteFiler::writeItem(const resbuf& rb) {
   const int code = rb.restype;
-  switch (acutRbValueKind(code)) {
+  switch (kindOf(code)) {
     case AcRbValueKind::kString:
       return writeString(code, rb.resval.rstring);
     case AcRbValueKind::kReal:

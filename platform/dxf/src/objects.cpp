@@ -98,11 +98,11 @@ void fileIn(ReadFiler& filer, AcDbObject* obj, const ObjectTags& tags) {
   throw FormatError(filer.lineNumber(), type + ": " + encodeText(acadErrorStatusText(es)));
 }
 
-void fileOutBody(WriteFiler& filer, const AcDbObject* obj) {
+namespace {
+void writeBody(WriteFiler& filer, const AcDbObject* obj, const RawData* raw) {
   filer.setSubject(obj);
   obj->dxfOutFields(&filer);
   const resbuf* chain = AcDbSystemInternals::xdata(obj);
-  const RawData* raw = rawDataOf(obj);
   if (raw && !raw->xdata.empty() && xdataForm(chain) == raw->xdataForm) {
     for (const Tag& t : raw->xdata) filer.writeRaw(*raw->xdata.file, t);
   } else {
@@ -110,11 +110,16 @@ void fileOutBody(WriteFiler& filer, const AcDbObject* obj) {
   }
 }
 
+}  // namespace
+
+void fileOutBody(WriteFiler& filer, const AcDbObject* obj) { writeBody(filer, obj, rawDataOf(obj)); }
+
 void fileOut(WriteFiler& filer, const AcDbObject* obj) {
-  filer.writeText(0, filer.typeOf(obj));
-  fileOutBody(filer, obj);
+  const RawData* raw = rawDataOf(obj);
+  filer.writeText(0, raw ? std::string_view(raw->type) : filer.typeOf(obj));
+  writeBody(filer, obj, raw);
   const std::vector<RawSub>* sequence = nullptr;
-  if (const RawData* raw = rawDataOf(obj)) {
+  if (raw) {
     sequence = &raw->sequence;
   } else if (auto* ref = AcDbBlockReference::cast(obj);
              ref && AcDbSystemInternals::attributesFollow(ref) && obj->database()) {

@@ -17,10 +17,13 @@ Acad::ErrorStatus writeTags(AcDbDxfFiler* filer, const TagSpan& tags, const AcDb
   for (const Tag& t : tags) {
     if (entity && t.code == 8 && !layerSeen) {
       layerSeen = true;
-      AcString now = entity->layer();
-      if (!now.isEmpty() && now.str() != decodeText(tags.value(t))) {
-        out->writeText(8, encodeText(now.str()));
-        continue;
+      if (const AcString* now = out->layerNameOf(entity); now && !now->isEmpty()) {
+        std::wstring& read = out->scratch();
+        decodeText(tags.value(t), read);
+        if (now->str() != read) {
+          out->writeText(8, encodeText(now->str()));
+          continue;
+        }
       }
     }
     out->writeRaw(*tags.file, t);
@@ -29,9 +32,14 @@ Acad::ErrorStatus writeTags(AcDbDxfFiler* filer, const TagSpan& tags, const AcDb
 }
 }  // namespace
 
+// No class derives from the raw ones: the object's own class tells.
 const RawData* rawDataOf(const AcDbObject* obj) {
-  if (auto* o = DxfRawObject::cast(obj)) return &o->raw();
-  if (auto* e = DxfRawEntity::cast(obj)) return &e->raw();
+  static const AcRxClass* const rawEntity = DxfRawEntity::desc();
+  static const AcRxClass* const rawObject = DxfRawObject::desc();
+  if (!obj) return nullptr;
+  const AcRxClass* cls = obj->isA();
+  if (cls == rawEntity) return &static_cast<const DxfRawEntity*>(obj)->raw();
+  if (cls == rawObject) return &static_cast<const DxfRawObject*>(obj)->raw();
   return nullptr;
 }
 

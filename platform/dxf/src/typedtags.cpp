@@ -1,6 +1,7 @@
 #include "dxf/typedtags.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,7 +9,8 @@
 
 namespace dxf {
 
-ValueType valueType(int c) {
+namespace {
+ValueType typeOfCode(int c) {
   if (c == 5 || c == 105 || c == 1005) return ValueType::kHandle;
   if (c == 1004) return ValueType::kBinary;
   if ((c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 460 && c <= 469) ||
@@ -24,6 +26,16 @@ ValueType valueType(int c) {
   if (c >= 310 && c <= 319) return ValueType::kBinary;
   if ((c >= 320 && c <= 369) || (c >= 390 && c <= 399) || (c >= 480 && c <= 481)) return ValueType::kHandle;
   return ValueType::kString;
+}
+}  // namespace
+
+ValueType valueType(int c) {
+  static const auto table = [] {
+    std::array<ValueType, 1072> t{};
+    for (int code = 0; code < 1072; ++code) t[static_cast<size_t>(code)] = typeOfCode(code);
+    return t;
+  }();
+  return c >= 0 && c < 1072 ? table[static_cast<size_t>(c)] : typeOfCode(c);
 }
 
 bool isPointCode(int c) {
@@ -201,10 +213,19 @@ std::vector<Item> toItems(const RawTag* first, const RawTag* last) {
 // One pass over the bytes: characters of UTF-8 (or Latin-1 bytes), and the
 // escapes \U+XXXX and ^X, all of whose parts are ASCII.
 void decodeText(std::string_view s, std::wstring& out) {
-  out.clear();
-  out.reserve(s.size());
   const size_t n = s.size();
-  for (size_t i = 0; i < n;) {
+  // Most text is plain ASCII without escapes: each byte its character.
+  size_t plain = 0;
+  while (plain < n) {
+    const unsigned char b = static_cast<unsigned char>(s[plain]);
+    if (b >= 0x80 || b == '\\' || b == '^') break;
+    ++plain;
+  }
+  out.resize(plain);
+  for (size_t i = 0; i < plain; ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+  if (plain == n) return;
+  out.reserve(n);
+  for (size_t i = plain; i < n;) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b == '\\' && i + 7 <= n && (s[i + 1] == 'U' || s[i + 1] == 'u') && s[i + 2] == '+') {
       int v = 0, k = 3;
@@ -287,7 +308,13 @@ void appendEncoded(std::string& out, std::wstring_view text) {
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
   };
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Most text is plain ASCII: copied a run at a time.
+  size_t plain = 0;
+  while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x80 && text[plain] != L'^') ++plain;
+  const size_t at = out.size();
+  out.resize(at + plain);
+  for (size_t i = 0; i < plain; ++i) out[at + i] = static_cast<char>(text[i]);
+  for (size_t i = plain; i < text.size(); ++i) {
     char32_t c = static_cast<char32_t>(text[i]);
     if (c >= 0x20 && c < 0x80 && c != U'^') {
       out.push_back(static_cast<char>(c));

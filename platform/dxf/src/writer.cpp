@@ -304,7 +304,8 @@ std::wstring failure(const std::string& path, int err) {
 std::string writeDrawingText(AcDbDatabase& db) {
   ensureStandardContent(db);
   TagWriter out;
-  out.reserve(size_t(1) << 20);
+  // Some 150 bytes an object in a typical drawing: the text grows once or not at all.
+  out.reserve(AcDbSystemInternals::impl(db).stubs.size() * 192 + (size_t(1) << 16));
   Writer(db, out).run();
   return out.take();
 }

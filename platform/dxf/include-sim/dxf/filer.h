@@ -8,8 +8,10 @@
 #include "dxf/tagstream.h"
 #include "dxf/typedtags.h"
 
+class AcDbEntity;
 class AcDbObject;
 class AcRxClass;
+class AcString;
 
 namespace dxf {
 
@@ -105,6 +107,10 @@ class WriteFiler : public AcDbDxfFiler {
   TagWriter& out() { return mOut; }
   // The DXF type an object is written as (dxfTypeOf), found once per class.
   std::string_view typeOf(const AcDbObject* obj);
+  // An entity's layer name as its layer (or, without one, the entity) holds it; null when none.
+  const AcString* layerNameOf(const AcDbEntity* entity) const;
+  // A buffer for text being compared, kept from one use to the next.
+  std::wstring& scratch() { return mScratch; }
   // A chain of items (header variables, extended data).
   void writeChain(const resbuf* chain);
   // What is being written (an object, or a header variable by name), named
@@ -122,6 +128,7 @@ class WriteFiler : public AcDbDxfFiler {
   const AcDbObject* mSubject = nullptr;
   const std::wstring* mVariable = nullptr;
   std::vector<std::pair<const AcRxClass*, std::string>> mTypes;
+  std::wstring mScratch;
 };
 
 // A result-buffer chain holding copies of the tags' values, each point's
