@@ -112,7 +112,7 @@ def main():
         fixture = fixtures[1]
         out = os.path.join(folder, "out.dxf")
         size = os.path.getsize(fixture)
-        print("fixture: %d entities in model space, %d lines of tags, %.2f MB" % (
+        print("fixture: %d entities in model space, %d tags, %.2f MB" % (
             ENTITIES, sum(1 for _ in open(fixture, "rb")) // 2, size / 1e6))
 
         theirs = ezdxf_round_trip(fixture, os.path.join(folder, "ezdxf.dxf"))
