@@ -136,7 +136,7 @@ auto entityFields(auto& entity, auto& linetype, auto& color) {
       field(62, color)
           .taking([](const Adesk::Int16& c) { return c >= 0 && c <= 257; })
           .leavingOut([](const Adesk::Int16& c) { return c == 256; }),
-      PassedOver{{410, 370, 48, 60, 420, 430, 440, 390, 347, 348, 284, 92, 160, 310, 380}},
+      PassedOver<410, 370, 48, 60, 420, 430, 440, 390, 347, 348, 284, 92, 160, 310, 380>{},
   };
 }
 

@@ -6,7 +6,6 @@
 #include "dbmain.h"
 #include "gept3d.h"
 
-#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -124,13 +123,9 @@ Custom<Read, Write> custom(int code, Read read, Write write) { return {code, std
 inline auto readOnly() { return [](AcDbDxfFiler*) {}; }
 
 // Group codes a subclass knows but does not keep: passed over, never written.
+template <int... Codes>
 struct PassedOver {
-  std::initializer_list<int> codes;
-  bool matches(int c) const {
-    for (int code : codes)
-      if (code == c) return true;
-    return false;
-  }
+  bool matches(int c) const { return ((c == Codes) || ...); }
   void read(const resbuf&, AcDbDxfFiler*) const {}
   void write(AcDbDxfFiler*) const {}
 };
