@@ -292,8 +292,8 @@ void Reader::readBlocks(const Section& s) {
 
 void Reader::readEntities(const Section& s) {
   size_t previous = SIZE_MAX;
-  for (const ObjectTags& g : objectsOf(mFile, s.first, s.last, "ENTITIES")) {
-    if (previous != SIZE_MAX && attachToPrevious(g, previous)) continue;
+  forEachObject(mFile, s.first, s.last, "ENTITIES", [&](const ObjectTags& g) {
+    if (previous != SIZE_MAX && attachToPrevious(g, previous)) return;
     bool paper = false;
     for (const Tag* t = g.first; t != g.last && t->code != 1001; ++t) {
       if (t->code == 67) {
@@ -303,11 +303,11 @@ void Reader::readEntities(const Section& s) {
     }
     previous = load(g, true);
     mEntities.push_back({previous, paper});
-  }
+  });
 }
 
 void Reader::readObjects(const Section& s) {
-  for (const ObjectTags& g : objectsOf(mFile, s.first, s.last, "OBJECTS")) mObjects.push_back(load(g, false));
+  forEachObject(mFile, s.first, s.last, "OBJECTS", [&](const ObjectTags& g) { mObjects.push_back(load(g, false)); });
 }
 
 // ---- objects -------------------------------------------------------------------

@@ -87,18 +87,14 @@ Structure readStructure(std::string text) {
   }
 }
 
+void noTypeLine(const FileText& file, const Tag& tag, const char* section) {
+  throw FormatError(file.lineOf(tag), std::string("group code 0 expected in section ") + section + ", found " +
+                                          std::to_string(tag.code));
+}
+
 std::vector<ObjectTags> objectsOf(const FileText& file, const Tag* first, const Tag* last, const char* section) {
   std::vector<ObjectTags> out;
-  for (const Tag* t = first; t != last; ++t) {
-    if (t->code == 0) {
-      out.push_back(ObjectTags{trimBlanks(file.value(*t)), &file, t, t + 1, t + 1});
-    } else if (out.empty()) {
-      throw FormatError(file.lineOf(*t), std::string("group code 0 expected in section ") + section + ", found " +
-                                             std::to_string(t->code));
-    } else {
-      out.back().last = t + 1;
-    }
-  }
+  forEachObject(file, first, last, section, [&](const ObjectTags& tags) { out.push_back(tags); });
   return out;
 }
 

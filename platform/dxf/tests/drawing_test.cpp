@@ -376,6 +376,34 @@ TEST(BadInput, IsRefusedWholeWithTheLine) {
   }
 }
 
+// Lines are counted from the file's text when a message needs one: a fault
+// found while the file is split and one found while its objects are made
+// name the same line whatever the line ends.
+TEST(BadInput, NamesTheSameLineWithCrLfLineEnds) {
+  struct Case {
+    const char* what;
+    int at;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"bad number", 228, "2.1.0", "line 228: number expected for group code 21, found \"2.1.0\""},
+      {"duplicate handle", 356, "21", "line 356: duplicate handle 21"},
+      {"unregistered application", 346, "NOBODY", "line 345: extended data of the unregistered application \"NOBODY\""},
+      {"object among entities", 324, "DICTIONARY", "line 323: DICTIONARY is not an entity"},
+  };
+  const std::vector<std::string> base = lines(fixture("unknown.dxf"));
+  for (const char* eol : {"\n", "\r\n"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> edited = base;
+      edited[static_cast<size_t>(c.at - 1)] = c.text;
+      std::string text;
+      for (const std::string& l : edited) text += l + eol;
+      dxf::ReadResult r = dxf::readDrawingText(text);
+      EXPECT_EQ(sim::win32::toUtf8(r.error), c.error) << c.what << (eol[0] == '\r' ? " (CRLF)" : " (LF)");
+    }
+  }
+}
+
 // Infinities and NaNs read as numbers by the C library, but no coordinate,
 // size or value of a drawing can be one.
 TEST(BadInput, InfinitiesAndNaNsAreRefusedWithTheLine) {

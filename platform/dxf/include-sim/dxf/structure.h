@@ -39,5 +39,23 @@ struct Structure {
 Structure readStructure(std::string text);
 // The objects among a section's tags; `section` names it in messages.
 std::vector<ObjectTags> objectsOf(const FileText& file, const Tag* first, const Tag* last, const char* section);
+// The same one at a time, for sections read in one pass (no list of them is made).
+template <class Fn>
+void forEachObject(const FileText& file, const Tag* first, const Tag* last, const char* section, Fn take);
+
+// ---- inline ----------------------------------------------------------------------
+
+[[noreturn]] void noTypeLine(const FileText& file, const Tag& tag, const char* section);
+
+template <class Fn>
+void forEachObject(const FileText& file, const Tag* first, const Tag* last, const char* section, Fn take) {
+  if (first != last && first->code != 0) noTypeLine(file, *first, section);
+  for (const Tag* t = first; t != last;) {
+    const Tag* end = t + 1;
+    while (end != last && end->code != 0) ++end;
+    take(ObjectTags{trimBlanks(file.value(*t)), &file, t, t + 1, end});
+    t = end;
+  }
+}
 
 }  // namespace dxf
