@@ -204,6 +204,28 @@ resbuf* chainOf(const FileText& file, const Tag* first, const Tag* last, AcDbDat
   return head;
 }
 
+const resbuf* ChainView::view(const FileText& file, const Tag* first, const Tag* last) {
+  // Room for every item first: a buffer moved after an item points into it would leave the item dangling.
+  const size_t most = static_cast<size_t>(last - first);
+  if (mTexts.size() < most) mTexts.resize(most);
+  if (mBytes.size() < most) mBytes.resize(most);
+  mItems.clear();
+  size_t texts = 0, bytes = 0;
+  for (const Tag* t = first; t != last;) {
+    const Tag* end = itemEnd(t, last);
+    const AcRbValueKind kind = kindOf(t->code);
+    if (kind != AcRbValueKind::kNone) {
+      resbuf& rb = mItems.emplace_back();
+      fill(file, t, end, &rb, nullptr, mTexts[texts], mBytes[bytes]);
+      if (kind == AcRbValueKind::kString) ++texts;
+      if (kind == AcRbValueKind::kBinary) ++bytes;
+    }
+    t = end;
+  }
+  for (size_t i = 0; i + 1 < mItems.size(); ++i) mItems[i].rbnext = &mItems[i + 1];
+  return mItems.empty() ? nullptr : mItems.data();
+}
+
 // ---- writing ---------------------------------------------------------------------
 
 void WriteFiler::setError(Acad::ErrorStatus status, const std::wstring& message) {

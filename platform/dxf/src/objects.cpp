@@ -62,12 +62,11 @@ std::string xdataForm(const resbuf* chain) {
   return out.take();
 }
 
-void prepare(AcDbObject* obj, const ObjectTags& tags, const std::shared_ptr<const FileText>& file) {
+void prepare(AcDbObject* obj, const ObjectTags& tags, const std::shared_ptr<const FileText>& file,
+             ChainView& xdata) {
   const Tag* xd = xdataStart(tags.first, tags.last);
   if (xd != tags.last) {
-    resbuf* chain = chainOf(*tags.file, xd, tags.last, nullptr);
-    Acad::ErrorStatus es = obj->setXData(chain);
-    acutRelRb(chain);
+    Acad::ErrorStatus es = obj->setXData(xdata.view(*tags.file, xd, tags.last));
     if (es != Acad::eOk)
       throw FormatError(tags.file->lineOf(*xd), "invalid extended data (" + encodeText(acadErrorStatusText(es)) + ")");
   }

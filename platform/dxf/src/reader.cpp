@@ -125,6 +125,7 @@ class Reader {
   std::unordered_set<Adesk::UInt64> mOtherHandles;  // BLOCK, ENDBLK and kept sub-entities
   std::map<size_t, std::vector<RawSub>> mAttributes;  // after block references, by their index
   std::vector<std::pair<std::string_view, AcRxClass*>> mClasses;
+  ChainView mXData;  // each object's extended data, for setXData to copy
 };
 
 // ---- sections ------------------------------------------------------------------
@@ -350,7 +351,7 @@ void Reader::reserveHandle(const Tag& tag) {
 
 size_t Reader::load(const ObjectTags& tags, bool entity, std::unique_ptr<AcDbObject> obj) {
   if (!obj) obj = newObjectFor(tags, classFor(tags.type), entity);
-  prepare(obj.get(), tags, mStructure.file);
+  prepare(obj.get(), tags, mStructure.file, mXData);
   Loaded& l = mLoaded.emplace_back();
   l.tags = tags;
   if (const Tag* h = handleTagOf(tags)) {

@@ -1,5 +1,6 @@
 #include "dxf/structure.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -37,9 +38,15 @@ void split(FileText& file, size_t& typeLines) {
     const int codeLineNo = line - 1;
     std::string_view digits = trimBlanks(codeLine);
     int code = 0;
-    auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-    if (digits.empty() || ec != std::errc() || stop != digits.data() + digits.size())
-      throw FormatError(codeLineNo, "group code expected, found \"" + std::string(codeLine) + "\"");
+    // Codes have at most four digits: read at once; anything else goes the long way, for its message.
+    if (!digits.empty() && digits.size() <= 4 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      for (char c : digits) code = code * 10 + (c - '0');
+    } else {
+      auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+      if (digits.empty() || ec != std::errc() || stop != digits.data() + digits.size())
+        throw FormatError(codeLineNo, "group code expected, found \"" + std::string(codeLine) + "\"");
+    }
     if (!nextLine(valueLine)) throw FormatError(codeLineNo, "file ends inside a group");
     if (code == 999) continue;  // comments
     if (code < 0 || code > 1071) throw FormatError(codeLineNo, "unknown group code " + std::to_string(code));

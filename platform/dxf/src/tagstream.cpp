@@ -9,12 +9,6 @@
 
 namespace dxf {
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 TagReader::TagReader(std::string_view text) : mText(text) {
   if (mText.substr(0, 3) == "\xEF\xBB\xBF") mPos = 3;  // a byte-order mark some editors add
 }

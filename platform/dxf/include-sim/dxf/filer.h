@@ -137,4 +137,17 @@ class WriteFiler : public AcDbDxfFiler {
 resbuf* chainOf(const FileText& file, const Tag* first, const Tag* last, AcDbDatabase* db,
                 bool* flatPoint = nullptr);
 
+// A chain of the same items to be looked at and copied (setXData copies what
+// it is given), in buffers kept from one chain to the next: making it
+// allocates nothing once the buffers have grown. Valid until the next view.
+class ChainView {
+ public:
+  const resbuf* view(const FileText& file, const Tag* first, const Tag* last);
+
+ private:
+  std::vector<resbuf> mItems;
+  std::vector<std::wstring> mTexts;
+  std::vector<std::vector<unsigned char>> mBytes;
+};
+
 }  // namespace dxf

@@ -39,7 +39,8 @@ class FilingIn {
 
 // Before the object joins the database: keeps a raw object's tags (sharing
 // the file) and sets the extended data. Throws FormatError.
-void prepare(AcDbObject* obj, const ObjectTags& tags, const std::shared_ptr<const FileText>& file);
+void prepare(AcDbObject* obj, const ObjectTags& tags, const std::shared_ptr<const FileText>& file,
+             ChainView& xdata);
 // Reads the object's fields through the filer (the object is in the filer's
 // database). Throws FormatError.
 void fileIn(ReadFiler& filer, AcDbObject* obj, const ObjectTags& tags);

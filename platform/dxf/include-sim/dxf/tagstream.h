@@ -29,7 +29,11 @@ struct RawTag {
 };
 
 // A value without the blanks and tabs some writers put around it.
-std::string_view trimBlanks(std::string_view s);
+inline std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 // Reads tags one by one. Lines end with LF or CRLF; group codes may carry
 // surrounding blanks, as some writers right-align them.
