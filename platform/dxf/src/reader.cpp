@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "acutads.h"
@@ -61,7 +62,7 @@ struct TableRead {
 };
 
 struct BlockRead {
-  int line = 0;
+  const Tag* head = nullptr;  // its BLOCK line, named by a refusal
   std::wstring name;
   AcDbHandle begin, end, owner;
   Adesk::Int16 flags = 0;
@@ -124,7 +125,7 @@ class Reader {
   std::vector<size_t> mObjects;
   std::unordered_set<Adesk::UInt64> mOtherHandles;  // BLOCK, ENDBLK and kept sub-entities
   std::map<size_t, std::vector<RawSub>> mAttributes;  // after block references, by their index
-  std::vector<std::pair<std::string_view, AcRxClass*>> mClasses;
+  std::unordered_map<std::string_view, AcRxClass*> mClasses;  // by DXF type as the file has it
   ChainView mXData;  // each object's extended data, for setXData to copy
 };
 
@@ -171,7 +172,6 @@ void Reader::readClasses(const Section& s) {
 
 void Reader::readTables(const Section& s) {
   std::vector<ObjectTags> gs = objectsOf(mFile, s.first, s.last, "TABLES");
-  const int endLine = lineOf(*s.last);
   for (size_t k = 0; k < gs.size();) {
     ObjectTags head = gs[k];
     if (head.type != "TABLE") throw FormatError(head.line(), "TABLE expected, found \"" + std::string(head.type) + "\"");
@@ -201,7 +201,7 @@ void Reader::readTables(const Section& s) {
     mLoaded[table.table].inTables = true;
     ++k;
     for (;; ++k) {
-      if (k == gs.size()) throw FormatError(endLine, "table " + name + " ends without ENDTAB");
+      if (k == gs.size()) throw FormatError(lineOf(*s.last), "table " + name + " ends without ENDTAB");
       const ObjectTags& g = gs[k];
       if (g.type == "ENDTAB") break;
       if (g.type == "TABLE") throw FormatError(g.line(), "table " + name + " ends without ENDTAB");
@@ -230,12 +230,11 @@ AcGePoint3d pointAt(const Tag* t, const Tag* last) {
 
 void Reader::readBlocks(const Section& s) {
   std::vector<ObjectTags> gs = objectsOf(mFile, s.first, s.last, "BLOCKS");
-  const int endLine = lineOf(*s.last);
   for (size_t k = 0; k < gs.size();) {
     const ObjectTags& head = gs[k];
     if (head.type != "BLOCK") throw FormatError(head.line(), "BLOCK expected, found \"" + std::string(head.type) + "\"");
     BlockRead block;
-    block.line = head.line();
+    block.head = head.head;
     for (const Tag* t = head.first; t != head.last; ++t) {
       if (t->code == 1001) break;
       switch (t->code) {
@@ -269,7 +268,8 @@ void Reader::readBlocks(const Section& s) {
     ++k;
     size_t previous = SIZE_MAX;
     for (;; ++k) {
-      if (k == gs.size()) throw FormatError(endLine, "block " + encodeText(block.name) + " ends without ENDBLK");
+      if (k == gs.size())
+        throw FormatError(lineOf(*s.last), "block " + encodeText(block.name) + " ends without ENDBLK");
       const ObjectTags& g = gs[k];
       if (g.type == "ENDBLK") {
         for (const Tag* t = g.first; t != g.last; ++t) {
@@ -314,11 +314,9 @@ void Reader::readObjects(const Section& s) {
 // ---- objects -------------------------------------------------------------------
 
 AcRxClass* Reader::classFor(std::string_view type) {
-  for (const auto& [name, cls] : mClasses)
-    if (name == type) return cls;
-  AcRxClass* cls = acrxFindAcRxClassByDxfName(decodeText(type).c_str());
-  mClasses.emplace_back(type, cls);
-  return cls;
+  auto [it, added] = mClasses.try_emplace(type, nullptr);
+  if (added) it->second = acrxFindAcRxClassByDxfName(decodeText(type).c_str());
+  return it->second;
 }
 
 bool Reader::attachToPrevious(const ObjectTags& tags, size_t previous) {
@@ -435,13 +433,13 @@ void Reader::buildBlocks() {
       auto* rec = new AcDbBlockTableRecord;
       if (rec->setName(b.name.c_str()) != Acad::eOk) {
         delete rec;
-        throw FormatError(b.line, "invalid block name " + inQuotes(b.name));
+        throw FormatError(lineOf(*b.head), "invalid block name " + inQuotes(b.name));
       }
       id = addNew(*mDb, rec, d.blockTable);
       AcDbSystemInternals::appendRecordId(table, id);
     }
     if (!seen.insert(AcDbSystemInternals::stub(id)).second)
-      throw FormatError(b.line, "second block " + inQuotes(b.name));
+      throw FormatError(lineOf(*b.head), "second block " + inQuotes(b.name));
     b.record = id;
     auto* rec = AcDbBlockTableRecord::cast(d.peek(id));
     auto& records = AcDbSystemInternals::blockRecords(rec);

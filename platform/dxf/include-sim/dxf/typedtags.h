@@ -45,7 +45,7 @@ struct FileText {
   std::vector<Tag> tags;
   // The value as it stands in the file, without its line end.
   std::string_view value(const Tag& t) const;
-  // The line of the tag's group code, counted when a message needs it.
+  // The line of the tag's group code, counted through the text: for messages only.
   int lineOf(const Tag& t) const;
   int valueLineOf(const Tag& t) const { return lineOf(t) + 1; }
 };
