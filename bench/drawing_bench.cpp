@@ -1,5 +1,7 @@
 // Opening and saving drawings: the cost should grow linearly with the
-// number of entities.
+// number of entities. Ending a drawing: destroying a database read from a
+// file of 100,000 lines, each with extended data (what a drawing's end costs
+// its host).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -46,5 +48,19 @@ void BM_OpenDrawing(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_OpenDrawing)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+
+void BM_DestroyDrawing(benchmark::State& state) {
+  const std::string text = dxf::writeDrawingText(*makeDrawing(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    state.PauseTiming();
+    dxf::ReadResult r = dxf::readDrawingText(text);
+    state.ResumeTiming();
+    r.database.reset();
+  }
+  state.counters["per_object"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyDrawing)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,8 +24,6 @@ std::deque<AcDbStub>& stubArena() {
 constexpr double kDefaultTextSize = 0.2;
 constexpr const wchar_t* kTextSizeVar = L"$TEXTSIZE";
 
-bool sameNoCase(const std::wstring& a, const std::wstring& b) { return AcString(a).compareNoCase(b.c_str()) == 0; }
-
 // Adds a new object owned by owner and closes it.
 template <class T>
 AcDbObjectId addClosed(AcDbDatabase* db, T* obj, AcDbObjectId owner) {
@@ -77,28 +75,45 @@ Acad::ErrorStatus AcDbDatabaseImpl::addWithHandle(AcDbObjectId& id, AcDbObject* 
   return Acad::eOk;
 }
 
-const resbuf* AcDbDatabaseImpl::headerVar(const std::wstring& name) const {
-  for (const AcDbHeaderVar& var : header)
-    if (sameNoCase(var.name, name)) return var.items;
-  return nullptr;
+size_t AcDbNoCaseHash::operator()(std::wstring_view s) const noexcept {
+  size_t h = 14695981039346656037ull;  // FNV-1a over the lower-case characters
+  for (wchar_t c : s) {
+    h ^= static_cast<size_t>(std::towlower(static_cast<wint_t>(c)));
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
-void AcDbDatabaseImpl::setHeaderVar(const std::wstring& name, resbuf* items) {
-  for (AcDbHeaderVar& var : header) {
-    if (sameNoCase(var.name, name)) {
-      acutRelRb(var.items);
-      var.items = items;
-      return;
-    }
+bool AcDbNoCaseEqual::operator()(std::wstring_view a, std::wstring_view b) const noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+      return false;
+  return true;
+}
+
+const resbuf* AcDbDatabaseImpl::headerVar(std::wstring_view name) const {
+  auto it = headerIndex.find(name);
+  return it == headerIndex.end() ? nullptr : header[it->second].items;
+}
+
+void AcDbDatabaseImpl::setHeaderVar(std::wstring_view name, resbuf* items) {
+  if (auto it = headerIndex.find(name); it != headerIndex.end()) {
+    AcDbHeaderVar& var = header[it->second];
+    acutRelRb(var.items);
+    var.items = items;
+    return;
   }
-  std::wstring upper = name;
+  std::wstring upper(name);
   for (auto& ch : upper) ch = static_cast<wchar_t>(std::towupper(ch));
-  header.push_back({upper, items});
+  headerIndex.emplace(upper, header.size());
+  header.push_back({std::move(upper), items});
 }
 
 void AcDbDatabaseImpl::clearHeader() {
   for (AcDbHeaderVar& var : header) acutRelRb(var.items);
   header.clear();
+  headerIndex.clear();
 }
 
 // Reactors may detach themselves or others while being told.

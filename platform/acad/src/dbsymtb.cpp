@@ -58,13 +58,40 @@ AcString AcDbSymbolTable::nextAnonymousName(const AcString& stem) const {
 
 // ---- tables -----------------------------------------------------------------
 
+namespace {
+// The table's index in its database, brought up to its records; null outside a database.
+AcDbSymbolIndex* indexOf(const AcDbSymbolTable* table, const std::vector<AcDbObjectId>& records) {
+  AcDbDatabase* db = table->database();
+  if (!db) return nullptr;
+  AcDbSymbolIndex& index = AcDbSystemInternals::impl(db).symbolIndex[table];
+  for (; index.indexed < records.size(); ++index.indexed) {
+    const AcDbObjectId& id = records[index.indexed];
+    index.positions.emplace(AcDbSystemInternals::stub(id), index.indexed);
+    if (auto* rec = AcDbSymbolTableRecord::cast(peekIn(table, id))) index.byName.emplace(rec->name().str(), index.indexed);
+  }
+  return &index;
+}
+}  // namespace
+
+// Hashed by name in the database; the first record in the table's order wins,
+// as a walk through the records would find it.
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& recordId, bool getErasedRecord) const {
   recordId = AcDbObjectId();
   if (!name) return Acad::eInvalidInput;
-  for (const AcDbObjectId& id : mRecords) {
+  auto matches = [&](const AcDbObjectId& id) {
     auto* rec = AcDbSymbolTableRecord::cast(peekIn(this, id));
-    if (!rec || (id.isErased() && !getErasedRecord)) continue;
-    if (rec->name().compareNoCase(name) == 0) {
+    return rec && (getErasedRecord || !id.isErased()) && (rec->name() == name || rec->name().compareNoCase(name) == 0);
+  };
+  if (AcDbSymbolIndex* index = indexOf(this, mRecords)) {
+    size_t best = mRecords.size();
+    for (auto [it, end] = index->byName.equal_range(std::wstring_view(name)); it != end; ++it)
+      if (it->second < best && matches(mRecords[it->second])) best = it->second;
+    if (best == mRecords.size()) return Acad::eKeyNotFound;
+    recordId = mRecords[best];
+    return Acad::eOk;
+  }
+  for (const AcDbObjectId& id : mRecords) {
+    if (matches(id)) {
       recordId = id;
       return Acad::eOk;
     }
@@ -79,6 +106,7 @@ bool AcDbSymbolTable::has(const ACHAR* name) const {
 
 bool AcDbSymbolTable::has(AcDbObjectId id) const {
   if (id.isErased()) return false;
+  if (AcDbSymbolIndex* index = indexOf(this, mRecords)) return index->positions.count(AcDbSystemInternals::stub(id)) != 0;
   for (const AcDbObjectId& r : mRecords)
     if (r == id) return true;
   return false;
@@ -167,6 +195,15 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
   }
   if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
   mName = name;
+  // The table's index finds the record by its new name too.
+  if (AcDbDatabase* db = database()) {
+    auto& indexes = AcDbSystemInternals::impl(db).symbolIndex;
+    if (auto table = indexes.find(AcDbSymbolTable::cast(peekIn(this, ownerId()))); table != indexes.end()) {
+      AcDbSymbolIndex& index = table->second;
+      if (auto at = index.positions.find(AcDbSystemInternals::stub(this)); at != index.positions.end())
+        index.byName.emplace(mName.str(), at->second);
+    }
+  }
   return Acad::eOk;
 }
 

@@ -1,7 +1,13 @@
 // DXF fields of the database's own classes, in the group codes and order of
 // the file format. Readers take what they know and pass over the rest, so
 // files of other writers (and of older releases, without subclass markers) read.
+//
+// Entities, lines and the records of the layer, application and block tables
+// declare their group codes once (dxffields tables, dxfread.h). Objects (their
+// application groups 102), symbol tables (a count) and dictionaries (key and
+// entry pairs) are irregular and keep their code.
 #include <string>
+#include <type_traits>
 
 #include "dbdict.h"
 #include "dbents.h"
@@ -10,8 +16,6 @@
 #include "dxfread.h"
 
 namespace {
-bool sameNoCase(const AcString& a, const ACHAR* b) { return a.compareNoCase(b) == 0; }
-
 // Skips the rest of an application group "102 {NAME" ... "102 }".
 void skipGroup(AcDbDxfFiler* filer) {
   resbuf rb;
@@ -86,92 +90,85 @@ Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const {
 
 // ---- entities ------------------------------------------------------------------
 
+namespace {
+using namespace dxffields;
+
+// AcDbEntity: 67 in paper space (written so, read from where the entity
+// stands), 8 layer (by name: the layer table is read before any entity),
+// 6 linetype (left out when BYLAYER), 62 colour (0-257; left out when 256,
+// ByLayer); properties not modelled here are passed over. Any other code
+// begins the next subclass.
+auto entityFields(auto& entity, auto& linetype, auto& color) {
+  auto paperSpace = [&entity](AcDbDxfFiler* filer) {
+    AcDbDatabase* db = entity.database();
+    if (!db) return;
+    AcDbObjectId owner = entity.ownerId();
+    auto* block = AcDbBlockTableRecord::cast(peek(&entity, owner));
+    if (owner == db->paperSpaceId() || (block && block->isLayout() && owner != db->modelSpaceId()))
+      filer->writeInt16(67, 1);
+  };
+  auto readLayer = [&entity](const resbuf& rb, AcDbDxfFiler* filer) {
+    if constexpr (!std::is_const_v<std::remove_reference_t<decltype(entity)>>) {  // bound for reading
+      const ACHAR* name = rb.resval.rstring ? rb.resval.rstring : L"";
+      AcDbDatabase* db = filer->database();
+      auto* table = db ? AcDbLayerTable::cast(AcDbSystemInternals::impl(db).peek(db->layerTableId())) : nullptr;
+      AcDbObjectId id;
+      if (table && table->getAt(name, id) == Acad::eOk) AcDbSystemInternals::setLayerDirect(&entity, id);
+      else AcDbSystemInternals::setLayerDirect(&entity, AcDbObjectId(), name);
+    }
+  };
+  auto writeLayer = [&entity](AcDbDxfFiler* filer) {
+    // The layer's own name, not a copy of it.
+    const AcDbObjectId layer = entity.layerId();
+    const AcString* name = &AcDbSystemInternals::pendingLayerName(&entity);
+    static const AcString none;
+    if (!layer.isNull()) {
+      auto* rec = AcDbLayerTableRecord::cast(layer.database() ? AcDbSystemInternals::impl(layer.database()).peek(layer)
+                                                              : nullptr);
+      name = rec ? &rec->name() : &none;
+    }
+    filer->writeString(8, name->isEmpty() ? L"0" : name->kwszPtr());
+  };
+  return std::tuple{
+      custom(67, [](const resbuf&, AcDbDxfFiler*) {}, paperSpace),
+      custom(8, readLayer, writeLayer),
+      field(6, linetype).leavingOut([](const AcString& t) { return t == L"BYLAYER" || t.compareNoCase(L"BYLAYER") == 0; }),
+      field(62, color)
+          .taking([](const Adesk::Int16& c) { return c >= 0 && c <= 257; })
+          .leavingOut([](const Adesk::Int16& c) { return c == 256; }),
+      PassedOver<410, 370, 48, 60, 420, 430, 440, 390, 347, 348, 284, 92, 160, 310, 380>{},
+  };
+}
+
+// AcDbLine: 39 thickness (left out when 0), 10 start, 11 end, 210 normal (left out along +Z).
+auto lineFields(auto& thickness, auto& start, auto& end, auto& normal) {
+  return std::tuple{
+      field(39, thickness).leavingOut([](const double& t) { return t == 0; }),
+      field(10, start),
+      field(11, end),
+      field(210, normal).leavingOut([](const AcGeVector3d& n) { return n == AcGeVector3d::kZAxis; }),
+  };
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
-  filer->atSubclassData(L"AcDbEntity");
-  resbuf rb;
-  while (readItem(filer, rb)) {
-    switch (rb.restype) {
-      case 8: {
-        // By name: the layer table was read before any entity.
-        const std::wstring name = itemText(rb);
-        AcDbDatabase* db = filer->database();
-        auto* table = db ? AcDbLayerTable::cast(AcDbSystemInternals::impl(db).peek(db->layerTableId())) : nullptr;
-        AcDbObjectId id;
-        if (table && table->getAt(name.c_str(), id) == Acad::eOk) setLayerDirect(id);
-        else setLayerDirect(AcDbObjectId(), name);
-        break;
-      }
-      case 6:
-        mLinetype = itemText(rb);
-        break;
-      case 62:
-        if (rb.resval.rint >= 0 && rb.resval.rint <= 257) mColorIndex = rb.resval.rint;
-        break;
-      // Properties not modelled here: paper space (the file's structure
-      // says where the entity is), lineweight, scale, visibility, colours, styles.
-      case 67: case 410: case 370: case 48: case 60: case 420: case 430: case 440:
-      case 390: case 347: case 348: case 284: case 92: case 160: case 310: case 380:
-        break;
-      default:
-        filer->pushBackItem();
-        return filer->filerStatus();
-    }
-  }
-  return filer->filerStatus();
+  return readFields(filer, L"AcDbEntity", entityFields(*this, mLinetype, mColorIndex), Unknown::kEndsSubclass);
 }
 
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbObject::dxfOutFields(filer);
-  filer->writeString(100, L"AcDbEntity");
-  if (AcDbDatabase* db = database()) {
-    AcDbObjectId owner = ownerId();
-    auto* block = AcDbBlockTableRecord::cast(peek(this, owner));
-    if (owner == db->paperSpaceId() || (block && block->isLayout() && owner != db->modelSpaceId()))
-      filer->writeInt16(67, 1);
-  }
-  AcString name = layer();
-  filer->writeString(8, name.isEmpty() ? L"0" : name.kwszPtr());
-  if (!sameNoCase(mLinetype, L"BYLAYER")) filer->writeString(6, mLinetype);
-  if (mColorIndex != 256) filer->writeInt16(62, mColorIndex);
-  return filer->filerStatus();
+  return writeFields(filer, L"AcDbEntity", entityFields(*this, mLinetype, mColorIndex));
 }
 
 Acad::ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
-  filer->atSubclassData(L"AcDbLine");
-  resbuf rb;
-  while (readItem(filer, rb)) {
-    switch (rb.restype) {
-      case 39:
-        mThickness = rb.resval.rreal;
-        break;
-      case 10:
-        mStart = itemPoint(rb);
-        break;
-      case 11:
-        mEnd = itemPoint(rb);
-        break;
-      case 210: {
-        AcGePoint3d n = itemPoint(rb);
-        mNormal = AcGeVector3d(n.x, n.y, n.z);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return filer->filerStatus();
+  return readFields(filer, L"AcDbLine", lineFields(mThickness, mStart, mEnd, mNormal));
 }
 
 Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbEntity::dxfOutFields(filer);
-  filer->writeString(100, L"AcDbLine");
-  if (mThickness != 0) filer->writeDouble(39, mThickness);
-  filer->writePoint3d(10, mStart);
-  filer->writePoint3d(11, mEnd);
-  if (!(mNormal == AcGeVector3d::kZAxis)) filer->writeVector3d(210, mNormal);
-  return filer->filerStatus();
+  return writeFields(filer, L"AcDbLine", lineFields(mThickness, mStart, mEnd, mNormal));
 }
 
 // ---- symbol tables ----------------------------------------------------------------
@@ -204,110 +201,72 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const
   return filer->filerStatus();
 }
 
+namespace {
+// AcDbLayerTableRecord: 2 name, 70 flags, 62 colour (negative when off; a 0
+// read is not taken), 6 linetype (Continuous when none), 290 plottable
+// (written only when not), 370 lineweight.
+auto layerFields(auto& name, auto& flags, auto& color, auto& linetype, auto& plottable, auto& lineWeight) {
+  return std::tuple{
+      field(2, name),
+      field(70, flags),
+      field(62, color).taking([](const Adesk::Int16& c) { return c != 0; }),
+      field(6, linetype).writing([](const AcString& t) { return t.isEmpty() ? AcString(L"Continuous") : t; }),
+      field(290, plottable).leavingOut([](const bool& p) { return p; }),
+      field(370, lineWeight),
+  };
+}
+
+// AcDbRegAppTableRecord: 2 name, 70 flags.
+auto regAppFields(auto& name, auto& flags) { return std::tuple{field(2, name), field(70, flags)}; }
+
+// AcDbBlockTableRecord: 2 name, 340 layout (none once erased), 70 insert
+// units, 280 explodable, 281 scalable; {BLKREFS ...} is passed over, the
+// references are found from the inserts. The block's BLOCK and ENDBLK
+// records in the BLOCKS section are the drawing file's to write.
+auto blockRecordFields(auto& name, auto& layout, auto& insertUnits, auto& explodable, auto& scalable) {
+  return std::tuple{
+      field(2, name),
+      field(340, layout).writing([](const AcDbObjectId& id) { return id.isErased() ? AcDbObjectId() : id; }),
+      field(70, insertUnits),
+      field(280, explodable),
+      field(281, scalable),
+      custom(102, [](const resbuf&, AcDbDxfFiler* filer) { skipGroup(filer); }, readOnly()),
+  };
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
-  filer->atSubclassData(L"AcDbLayerTableRecord");
-  resbuf rb;
-  while (readItem(filer, rb)) {
-    switch (rb.restype) {
-      case 2:
-        mName = itemText(rb);
-        break;
-      case 70:
-        mFlags = rb.resval.rint;
-        break;
-      case 62:  // negative when the layer is off
-        if (rb.resval.rint != 0) mColorIndex = rb.resval.rint;
-        break;
-      case 6:
-        mLinetype = itemText(rb);
-        break;
-      case 290:
-        mPlottable = rb.resval.rint != 0;
-        break;
-      case 370:
-        mLineWeight = rb.resval.rint;
-        break;
-      default:
-        break;
-    }
-  }
-  return filer->filerStatus();
+  return readFields(filer, L"AcDbLayerTableRecord",
+                    layerFields(mName, mFlags, mColorIndex, mLinetype, mPlottable, mLineWeight));
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbSymbolTableRecord::dxfOutFields(filer);
-  filer->writeString(100, L"AcDbLayerTableRecord");
-  filer->writeString(2, mName);
-  filer->writeInt16(70, mFlags);
-  filer->writeInt16(62, mColorIndex);
-  filer->writeString(6, mLinetype.isEmpty() ? L"Continuous" : mLinetype.kwszPtr());
-  if (!mPlottable) filer->writeBool(290, false);
-  filer->writeInt16(370, mLineWeight);
-  return filer->filerStatus();
+  return writeFields(filer, L"AcDbLayerTableRecord",
+                     layerFields(mName, mFlags, mColorIndex, mLinetype, mPlottable, mLineWeight));
 }
 
 Acad::ErrorStatus AcDbRegAppTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
-  filer->atSubclassData(L"AcDbRegAppTableRecord");
-  resbuf rb;
-  while (readItem(filer, rb)) {
-    if (rb.restype == 2) mName = itemText(rb);
-    else if (rb.restype == 70) mFlags = rb.resval.rint;
-  }
-  return filer->filerStatus();
+  return readFields(filer, L"AcDbRegAppTableRecord", regAppFields(mName, mFlags));
 }
 
 Acad::ErrorStatus AcDbRegAppTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbSymbolTableRecord::dxfOutFields(filer);
-  filer->writeString(100, L"AcDbRegAppTableRecord");
-  filer->writeString(2, mName);
-  filer->writeInt16(70, mFlags);
-  return filer->filerStatus();
+  return writeFields(filer, L"AcDbRegAppTableRecord", regAppFields(mName, mFlags));
 }
 
-// The record's part in the BLOCK_RECORD table; the block's BLOCK and ENDBLK
-// records in the BLOCKS section are the drawing file's to write.
 Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
-  filer->atSubclassData(L"AcDbBlockTableRecord");
-  resbuf rb;
-  while (readItem(filer, rb)) {
-    switch (rb.restype) {
-      case 2:
-        mName = itemText(rb);
-        break;
-      case 340:
-        mLayout = itemObjectId(rb);
-        break;
-      case 70:
-        mInsertUnits = rb.resval.rint;
-        break;
-      case 280:
-        mExplodable = rb.resval.rint != 0;
-        break;
-      case 281:
-        mScalable = rb.resval.rint != 0;
-        break;
-      case 102:  // {BLKREFS ...}: the references are found from the inserts
-        skipGroup(filer);
-        break;
-      default:
-        break;
-    }
-  }
-  return filer->filerStatus();
+  return readFields(filer, L"AcDbBlockTableRecord",
+                    blockRecordFields(mName, mLayout, mInsertUnits, mExplodable, mScalable));
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbSymbolTableRecord::dxfOutFields(filer);
-  filer->writeString(100, L"AcDbBlockTableRecord");
-  filer->writeString(2, mName);
-  filer->writeObjectId(340, mLayout.isErased() ? AcDbObjectId() : mLayout);
-  filer->writeInt16(70, mInsertUnits);
-  filer->writeInt16(280, mExplodable ? 1 : 0);
-  filer->writeInt16(281, mScalable ? 1 : 0);
-  return filer->filerStatus();
+  return writeFields(filer, L"AcDbBlockTableRecord",
+                     blockRecordFields(mName, mLayout, mInsertUnits, mExplodable, mScalable));
 }
 
 // ---- dictionaries ------------------------------------------------------------------

@@ -24,7 +24,9 @@
 //                           100 AcDbAssoc2dConstraintGroup
 //                            90 version of the layout (1)
 //
-// Readers take what they know and pass over the rest; a value follows its type code.
+// Readers take what they know and pass over the rest; a value follows its type
+// code, which makes these fields irregular: they keep their code rather than a
+// table of group codes (dxfread.h).
 #include "AcDbAssocAction.h"
 #include "AcDbAssocNetwork.h"
 #include "AcDbAssocVariable.h"

@@ -1,58 +1,75 @@
-// DXF fields of block references (INSERT). The rotation is in degrees in files.
+// DXF fields of block references (INSERT), declared once (referenceFields).
+// The rotation is in degrees in files.
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "dbblkref.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
 #include "dxfread.h"
 
+namespace {
+using namespace dxffields;
+
+bool isOne(const double& v) { return v == 1; }
+
+// AcDbBlockReference: 66 attributes follow (written when they do; read from
+// the records after it), 2 the block by name (the block table is read before
+// any entity; a name that names no block is kept to be written back),
+// 10 position, 41-43 scale (left out when 1), 50 rotation in degrees (left
+// out when 0, and by tables, whose direction carries it), 210 normal (left
+// out along +Z); columns and rows of a minsert are passed over.
+auto referenceFields(auto& ref, auto& block, auto& blockName, auto& followed, auto& position, auto& scale,
+                     auto& rotation, auto& normal, bool withRotation) {
+  auto readBlock = [&block, &blockName](const resbuf& rb, AcDbDxfFiler* filer) {
+    if constexpr (!std::is_const_v<std::remove_reference_t<decltype(block)>>) {  // bound for reading
+      const ACHAR* name = rb.resval.rstring ? rb.resval.rstring : L"";
+      AcDbDatabase* db = filer->database();
+      auto* table = db ? AcDbBlockTable::cast(AcDbSystemInternals::impl(db).peek(db->blockTableId())) : nullptr;
+      AcDbObjectId id;
+      if (table && table->getAt(name, id) == Acad::eOk) {
+        block = id;
+        blockName = AcString();
+      } else {
+        block = AcDbObjectId();
+        blockName = name;
+      }
+    }
+  };
+  auto writeBlock = [&ref, &block, &blockName](AcDbDxfFiler* filer) {
+    const AcString* name = &blockName;
+    if (AcDbDatabase* db = ref.database(); db && !block.isNull())
+      if (auto* rec = AcDbBlockTableRecord::cast(AcDbSystemInternals::impl(db).peek(block))) name = &rec->name();
+    filer->writeString(2, name->kwszPtr());
+  };
+  auto readRotation = [&rotation](const resbuf& rb, AcDbDxfFiler*) {
+    if constexpr (!std::is_const_v<std::remove_reference_t<decltype(rotation)>>) rotation = rb.resval.rreal * M_PI / 180.0;
+  };
+  auto writeRotation = [&rotation, withRotation](AcDbDxfFiler* filer) {
+    if (withRotation && rotation != 0) filer->writeDouble(50, rotation * 180.0 / M_PI);
+  };
+  return std::tuple{
+      custom(66, [](const resbuf&, AcDbDxfFiler*) {},
+             [&followed](AcDbDxfFiler* filer) {
+               if (followed) filer->writeInt16(66, 1);
+             }),
+      custom(2, readBlock, writeBlock),
+      field(10, position),
+      field(41, scale.sx).leavingOut(isOne),
+      field(42, scale.sy).leavingOut(isOne),
+      field(43, scale.sz).leavingOut(isOne),
+      custom(50, readRotation, writeRotation),
+      field(210, normal).leavingOut([](const AcGeVector3d& n) { return n == AcGeVector3d::kZAxis; }),
+  };
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
-  filer->atSubclassData(L"AcDbBlockReference");
-  resbuf rb;
-  while (readItem(filer, rb)) {
-    switch (rb.restype) {
-      case 2: {
-        // The block table is read before any entity.
-        const std::wstring name = rb.resval.rstring ? rb.resval.rstring : L"";
-        AcDbDatabase* db = filer->database();
-        auto* table = db ? AcDbBlockTable::cast(AcDbSystemInternals::impl(db).peek(db->blockTableId())) : nullptr;
-        AcDbObjectId id;
-        if (table && table->getAt(name.c_str(), id) == Acad::eOk) {
-          mBlock = id;
-          mBlockName = AcString();
-        } else {
-          mBlock = AcDbObjectId();
-          mBlockName = name.c_str();
-        }
-        break;
-      }
-      case 10:
-        mPosition = itemPoint(rb);
-        break;
-      case 41:
-        mScale.sx = rb.resval.rreal;
-        break;
-      case 42:
-        mScale.sy = rb.resval.rreal;
-        break;
-      case 43:
-        mScale.sz = rb.resval.rreal;
-        break;
-      case 50:
-        mRotation = rb.resval.rreal * M_PI / 180.0;
-        break;
-      case 210: {
-        const AcGePoint3d n = itemPoint(rb);
-        mNormal = AcGeVector3d(n.x, n.y, n.z);
-        break;
-      }
-      default:  // 66 (the attributes' own records say it), columns and rows of a minsert
-        break;
-    }
-  }
-  return filer->filerStatus();
+  return readFields(filer, L"AcDbBlockReference",
+                    referenceFields(*this, mBlock, mBlockName, mAttributesFollow, mPosition, mScale, mRotation,
+                                    mNormal, true));
 }
 
 Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const {
@@ -61,17 +78,7 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const {
 
 Acad::ErrorStatus AcDbBlockReference::dxfOutReferenceFields(AcDbDxfFiler* filer, bool withRotation) const {
   AcDbEntity::dxfOutFields(filer);
-  filer->writeString(100, L"AcDbBlockReference");
-  if (mAttributesFollow) filer->writeInt16(66, 1);
-  AcString name = mBlockName;
-  if (AcDbDatabase* db = database(); db && !mBlock.isNull())
-    if (auto* block = AcDbBlockTableRecord::cast(AcDbSystemInternals::impl(db).peek(mBlock))) name = block->name();
-  filer->writeString(2, name);
-  filer->writePoint3d(10, mPosition);
-  if (mScale.sx != 1) filer->writeDouble(41, mScale.sx);
-  if (mScale.sy != 1) filer->writeDouble(42, mScale.sy);
-  if (mScale.sz != 1) filer->writeDouble(43, mScale.sz);
-  if (withRotation && mRotation != 0) filer->writeDouble(50, mRotation * 180.0 / M_PI);
-  if (!(mNormal == AcGeVector3d::kZAxis)) filer->writeVector3d(210, mNormal);
-  return filer->filerStatus();
+  return writeFields(filer, L"AcDbBlockReference",
+                     referenceFields(*this, mBlock, mBlockName, mAttributesFollow, mPosition, mScale, mRotation,
+                                     mNormal, withRotation));
 }

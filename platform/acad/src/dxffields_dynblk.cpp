@@ -21,7 +21,9 @@
 //                                95 index of the property in the definition
 //                                94 and the value, as above
 //
-// Readers take what they know and pass over the rest; a value follows its type code.
+// Readers take what they know and pass over the rest; a value follows its type
+// code and properties repeat, which makes these fields irregular: they keep
+// their code rather than a table of group codes (dxfread.h).
 #include <algorithm>
 
 #include "acutads.h"

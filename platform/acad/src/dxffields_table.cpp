@@ -21,7 +21,9 @@
 //   DATALINK     100 AcDbDataLink, 1 data adapter, 300 description,
 //                301 connection string, 302 name, 91 update option
 //
-// Readers take what they know and pass over the rest.
+// Readers take what they know and pass over the rest. Data links declare
+// their codes once (dataLinkFields); tables, with their rows, columns and
+// cells, and table styles, with a group per row type, keep their code.
 #include <cmath>
 #include <string>
 
@@ -75,6 +77,23 @@ class UpToTable : public AcDbDxfFiler {
   bool mEnded = false;
 };
 
+// A table's cells are one array of rows x columns in memory, some 80 bytes an
+// empty cell, and cells a file leaves out are made empty: a few bytes of row
+// heights and column widths could claim gigabytes. A million cells is far
+// beyond any table a drawing shows and bounds an empty one to some 80 MB.
+constexpr long long kMaxCells = 1'000'000;
+
+// Why a table of this size cannot be read; empty when it can.
+std::wstring sizeRefusal(long long rows, long long columns, const wchar_t* what) {
+  if (rows < 0 || columns < 0)
+    return std::wstring(what) + L" " + std::to_wstring(rows) + L" rows and " + std::to_wstring(columns) +
+           L" columns";
+  if (rows * columns <= kMaxCells) return {};
+  return std::wstring(what) + L" " + std::to_wstring(rows) + L" rows and " + std::to_wstring(columns) +
+         L" columns, " + std::to_wstring(rows * columns) + L" cells; a table holds at most " +
+         std::to_wstring(kMaxCells);
+}
+
 }  // namespace
 
 Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
@@ -85,8 +104,9 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
   mColumnWidths.clear();
   mRowStyles.clear();
   mCells.clear();
-  std::vector<Cell> cells;
+  std::vector<Cell> cells;  // as they are read, never sized from what the file declares
   bool inCells = false;
+  long long declaredRows = 0, declaredColumns = 0;
   resbuf rb;
   while (readItem(filer, rb)) {
     if (rb.restype == 171) {
@@ -102,6 +122,8 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
     }
     switch (rb.restype) {
       case 342: mStyle = itemObjectId(rb); break;
+      case 91: declaredRows = rb.resval.rlong; break;
+      case 92: declaredColumns = rb.resval.rlong; break;
       case 11: {
         // A direction along the table's own X axis is what older files of
         // ours wrote beside a rotation in 50: that rotation stays.
@@ -126,6 +148,17 @@ Acad::ErrorStatus AcDbTable::dxfInFields(AcDbDxfFiler* filer) {
       case 142: mColumnWidths.push_back(rb.resval.rreal); break;
       default: break;
     }
+  }
+  std::wstring refusal = sizeRefusal(declaredRows, declaredColumns, L"declares");
+  if (refusal.empty())
+    refusal = sizeRefusal(static_cast<long long>(mRowHeights.size()), static_cast<long long>(mColumnWidths.size()),
+                          L"has the sizes of");
+  if (!refusal.empty()) {
+    mRowHeights.clear();
+    mColumnWidths.clear();
+    mRowStyles.clear();
+    filer->setError(Acad::eInvalidInput, refusal);
+    return filer->filerStatus();
   }
   // A file whose cells do not fill its rows and columns keeps what fits.
   cells.resize(mRowHeights.size() * mColumnWidths.size());
@@ -198,30 +231,22 @@ Acad::ErrorStatus AcDbTableStyle::dxfOutFields(AcDbDxfFiler* filer) const {
   return filer->filerStatus();
 }
 
+namespace {
+auto dataLinkFields(auto& adapter, auto& description, auto& connection, auto& name, auto& updateOption) {
+  using dxffields::field;
+  return std::tuple{field(1, adapter), field(300, description), field(301, connection), field(302, name),
+                    field(91, updateOption)};
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbDataLink::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
-  filer->atSubclassData(L"AcDbDataLink");
-  resbuf rb;
-  while (readItem(filer, rb)) {
-    switch (rb.restype) {
-      case 1: mAdapter = itemText(rb).c_str(); break;
-      case 300: mDescription = itemText(rb).c_str(); break;
-      case 301: mConnection = itemText(rb).c_str(); break;
-      case 302: mName = itemText(rb).c_str(); break;
-      case 91: mUpdateOption = rb.resval.rlong; break;
-      default: break;
-    }
-  }
-  return filer->filerStatus();
+  return dxffields::readFields(filer, L"AcDbDataLink",
+                               dataLinkFields(mAdapter, mDescription, mConnection, mName, mUpdateOption));
 }
 
 Acad::ErrorStatus AcDbDataLink::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDbObject::dxfOutFields(filer);
-  filer->writeString(100, L"AcDbDataLink");
-  filer->writeString(1, mAdapter);
-  filer->writeString(300, mDescription);
-  filer->writeString(301, mConnection);
-  filer->writeString(302, mName);
-  filer->writeInt32(91, mUpdateOption);
-  return filer->filerStatus();
+  return dxffields::writeFields(filer, L"AcDbDataLink",
+                                dataLinkFields(mAdapter, mDescription, mConnection, mName, mUpdateOption));
 }

@@ -23,9 +23,9 @@ struct RawTable {
 };
 
 struct FileData {
-  std::vector<std::vector<RawTag>> classes;  // each CLASS entry's tags after its type line
+  std::vector<TagSpan> classes;  // each CLASS entry's tags after its type line
   std::vector<RawTable> rawTables;
-  std::vector<std::pair<std::string, std::vector<RawTag>>> otherSections;  // name, tags after it
+  std::vector<std::pair<std::string, TagSpan>> otherSections;  // name, tags after it
   std::vector<AcDbObjectId> objectOrder;  // the OBJECTS section as read
   std::set<std::wstring> flatHeaderPoints;  // header variables whose points have no z
   // The ATTRIB and SEQEND records after a block reference, kept as read and

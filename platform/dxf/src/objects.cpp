@@ -9,11 +9,6 @@
 
 namespace dxf {
 
-namespace {
-std::wstring wide(const std::string& s) { return decodeText(s); }
-std::string narrow(const std::wstring& s) { return encodeText(s); }
-}  // namespace
-
 FilingIn::FilingIn(AcDbObject* obj) : mStub(AcDbSystemInternals::stub(obj)) {
   if (mStub) mStub->writer = true;
 }
@@ -28,34 +23,34 @@ FilingIn::~FilingIn() {
 std::string dxfTypeOf(const AcDbObject* obj) {
   if (const RawData* raw = rawDataOf(obj)) return raw->type;
   for (const AcRxClass* c = obj->isA(); c; c = c->myParent())
-    if (c->dxfName()) return narrow(c->dxfName());
+    if (c->dxfName()) return encodeText(c->dxfName());
   return {};
 }
 
-std::unique_ptr<AcDbObject> newObjectFor(const ObjectTags& tags, bool entity) {
-  AcRxClass* cls = acrxFindAcRxClassByDxfName(wide(tags.type).c_str());
+std::unique_ptr<AcDbObject> newObjectFor(const ObjectTags& tags, AcRxClass* cls, bool entity) {
   if (!cls) {
     if (entity) return std::make_unique<DxfRawEntity>();
     return std::make_unique<DxfRawObject>();
   }
   std::unique_ptr<AcRxObject> made(cls->create());
   auto* obj = AcDbObject::cast(made.get());
-  if (!obj) throw FormatError(tags.line, tags.type + " cannot be read");
+  const std::string type(tags.type);
+  if (!obj) throw FormatError(tags.line(), type + " cannot be read");
   if ((AcDbEntity::cast(obj) != nullptr) != entity)
-    throw FormatError(tags.line, tags.type + (entity ? " is not an entity" : " is an entity, not an object"));
+    throw FormatError(tags.line(), type + (entity ? " is not an entity" : " is an entity, not an object"));
   made.release();
   return std::unique_ptr<AcDbObject>(obj);
 }
 
-const RawTag* xdataStart(const RawTag* first, const RawTag* last) {
-  for (const RawTag* t = first; t != last; ++t)
+const Tag* xdataStart(const Tag* first, const Tag* last) {
+  for (const Tag* t = first; t != last; ++t)
     if (t->code == 1001) return t;
   return last;
 }
 
-const RawTag* handleTagOf(const ObjectTags& tags) {
+const Tag* handleTagOf(const ObjectTags& tags) {
   const int code = tags.type == "DIMSTYLE" ? 105 : 5;
-  for (const RawTag* t = tags.first; t != tags.last && t->code != 1001; ++t)
+  for (const Tag* t = tags.first; t != tags.last && t->code != 1001; ++t)
     if (t->code == code) return t;
   return nullptr;
 }
@@ -67,60 +62,63 @@ std::string xdataForm(const resbuf* chain) {
   return out.take();
 }
 
-void prepare(AcDbObject* obj, const ObjectTags& tags) {
-  const RawTag* xd = xdataStart(tags.first, tags.last);
+void prepare(AcDbObject* obj, const ObjectTags& tags, const std::shared_ptr<const FileText>& file,
+             ChainView& xdata) {
+  const Tag* xd = xdataStart(tags.first, tags.last);
   if (xd != tags.last) {
-    resbuf* chain = itemsToChain(toItems(xd, tags.last), nullptr);
-    Acad::ErrorStatus es = obj->setXData(chain);
-    acutRelRb(chain);
+    Acad::ErrorStatus es = obj->setXData(xdata.view(*tags.file, xd, tags.last));
     if (es != Acad::eOk)
-      throw FormatError(xd->line, "invalid extended data (" + narrow(acadErrorStatusText(es)) + ")");
+      throw FormatError(tags.file->lineOf(*xd), "invalid extended data (" + encodeText(acadErrorStatusText(es)) + ")");
   }
   const bool isRawObject = DxfRawObject::cast(obj) != nullptr, isRawEntity = DxfRawEntity::cast(obj) != nullptr;
   if (!isRawObject && !isRawEntity) return;
   RawData raw;
   raw.type = tags.type;
-  raw.tags.assign(tags.first, xd);
-  raw.xdata.assign(xd, tags.last);
-  resbuf* now = obj->xData();
-  raw.xdataForm = xdataForm(now);
-  acutRelRb(now);
+  raw.tags = TagSpan{file, tags.first, xd};
+  raw.xdata = TagSpan{file, xd, tags.last};
+  if (xd != tags.last) raw.xdataForm = xdataForm(AcDbSystemInternals::xdata(obj));
   if (isRawObject) static_cast<DxfRawObject*>(obj)->setRaw(std::move(raw));
   else static_cast<DxfRawEntity*>(obj)->setRaw(std::move(raw));
 }
 
-void fileIn(AcDbObject* obj, AcDbDatabase* db, const ObjectTags& tags) {
-  ReadFiler filer(db, toItems(tags.first, xdataStart(tags.first, tags.last)), tags.line);
+void fileIn(ReadFiler& filer, AcDbObject* obj, const ObjectTags& tags) {
+  filer.start(tags.head, tags.first, xdataStart(tags.first, tags.last));
   Acad::ErrorStatus es;
   {
     FilingIn open(obj);
     es = obj->dxfInFields(&filer);
   }
   if (es == Acad::eOk && filer.filerStatus() == Acad::eOk) return;
+  const std::string type(tags.type);
   if (filer.filerStatus() != Acad::eOk) {
     std::wstring why = filer.errorMessage().empty() ? acadErrorStatusText(filer.filerStatus()) : filer.errorMessage();
-    throw FormatError(filer.errorLine(), tags.type + ": " + narrow(why));
+    throw FormatError(filer.errorLine(), type + ": " + encodeText(why));
   }
-  throw FormatError(filer.lineNumber(), tags.type + ": " + narrow(acadErrorStatusText(es)));
+  throw FormatError(filer.lineNumber(), type + ": " + encodeText(acadErrorStatusText(es)));
 }
 
-void fileOutBody(WriteFiler& filer, const AcDbObject* obj) {
+namespace {
+void writeBody(WriteFiler& filer, const AcDbObject* obj, const RawData* raw) {
+  filer.setSubject(obj);
   obj->dxfOutFields(&filer);
-  resbuf* chain = obj->xData();
-  const RawData* raw = rawDataOf(obj);
-  if (raw && xdataForm(chain) == raw->xdataForm) {
-    for (const RawTag& t : raw->xdata) filer.writeRaw(t);
+  const resbuf* chain = AcDbSystemInternals::xdata(obj);
+  if (raw && !raw->xdata.empty() && xdataForm(chain) == raw->xdataForm) {
+    for (const Tag& t : raw->xdata) filer.writeRaw(*raw->xdata.file, t);
   } else {
     filer.writeChain(chain);
   }
-  acutRelRb(chain);
 }
 
+}  // namespace
+
+void fileOutBody(WriteFiler& filer, const AcDbObject* obj) { writeBody(filer, obj, rawDataOf(obj)); }
+
 void fileOut(WriteFiler& filer, const AcDbObject* obj) {
-  filer.writeText(0, dxfTypeOf(obj));
-  fileOutBody(filer, obj);
+  const RawData* raw = rawDataOf(obj);
+  filer.writeText(0, raw ? std::string_view(raw->type) : filer.typeOf(obj));
+  writeBody(filer, obj, raw);
   const std::vector<RawSub>* sequence = nullptr;
-  if (const RawData* raw = rawDataOf(obj)) {
+  if (raw) {
     sequence = &raw->sequence;
   } else if (auto* ref = AcDbBlockReference::cast(obj);
              ref && AcDbSystemInternals::attributesFollow(ref) && obj->database()) {
@@ -131,7 +129,7 @@ void fileOut(WriteFiler& filer, const AcDbObject* obj) {
   if (!sequence) return;
   for (const RawSub& sub : *sequence) {
     filer.writeText(0, sub.type);
-    for (const RawTag& t : sub.tags) filer.writeRaw(t);
+    for (const Tag& t : sub.tags) filer.writeRaw(*sub.tags.file, t);
   }
 }
 

@@ -10,28 +10,36 @@ ACRX_CONS_DEFINE_MEMBERS(DxfRawEntity, AcDbEntity)
 
 namespace {
 // The tags go out as read; only our own filer can carry them.
-Acad::ErrorStatus writeTags(AcDbDxfFiler* filer, const std::vector<RawTag>& tags, const AcDbEntity* entity) {
+Acad::ErrorStatus writeTags(AcDbDxfFiler* filer, const TagSpan& tags, const AcDbEntity* entity) {
   auto* out = dynamic_cast<WriteFiler*>(filer);
   if (!out) return Acad::eNotApplicable;
   bool layerSeen = false;
-  for (const RawTag& t : tags) {
+  for (const Tag& t : tags) {
     if (entity && t.code == 8 && !layerSeen) {
       layerSeen = true;
-      AcString now = entity->layer();
-      if (!now.isEmpty() && now.str() != decodeText(t.value)) {
-        out->writeText(8, encodeText(now.str()));
-        continue;
+      if (const AcString* now = out->layerNameOf(entity); now && !now->isEmpty()) {
+        std::wstring& read = out->scratch();
+        decodeText(tags.value(t), read);
+        if (now->str() != read) {
+          out->writeText(8, encodeText(now->str()));
+          continue;
+        }
       }
     }
-    out->writeRaw(t);
+    out->writeRaw(*tags.file, t);
   }
   return Acad::eOk;
 }
 }  // namespace
 
+// No class derives from the raw ones: the object's own class tells.
 const RawData* rawDataOf(const AcDbObject* obj) {
-  if (auto* o = DxfRawObject::cast(obj)) return &o->raw();
-  if (auto* e = DxfRawEntity::cast(obj)) return &e->raw();
+  static const AcRxClass* const rawEntity = DxfRawEntity::desc();
+  static const AcRxClass* const rawObject = DxfRawObject::desc();
+  if (!obj) return nullptr;
+  const AcRxClass* cls = obj->isA();
+  if (cls == rawEntity) return &static_cast<const DxfRawEntity*>(obj)->raw();
+  if (cls == rawObject) return &static_cast<const DxfRawObject*>(obj)->raw();
   return nullptr;
 }
 

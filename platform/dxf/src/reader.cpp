@@ -1,6 +1,10 @@
-// Reading a drawing: the whole file is taken apart into tags first, then into
-// sections and objects; the database is built only from a file that holds
-// together, and a refused file leaves nothing behind.
+// Reading a drawing, in two halves as a loader does. The structure
+// (structure.cpp) splits the whole file into tags, checking every value, and
+// finds its sections and their objects; the binding here makes the objects,
+// gives them their handles, files their fields in and ties them together
+// (tables and their records, blocks and their entities, layers, references).
+// The database is built only from a file that holds together, and a refused
+// file leaves nothing behind.
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
@@ -10,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "acutads.h"
@@ -19,6 +24,7 @@
 #include "dxf/drawing.h"
 #include "dxf/objects.h"
 #include "dxf/rawobjects.h"
+#include "dxf/structure.h"
 #include "dxf/typedtags.h"
 #include "filedata.h"
 #include "sim/dbimpl.h"
@@ -46,7 +52,7 @@ struct Loaded {
   AcDbObject* obj = nullptr;              // owned by the database once added
   std::unique_ptr<AcDbObject> pending;    // no handle in the file: added once the seed is known
   AcDbObjectId id;
-  bool filedIn = false;
+  bool inTables = false;
 };
 
 struct TableRead {
@@ -56,7 +62,7 @@ struct TableRead {
 };
 
 struct BlockRead {
-  int line = 0;
+  const Tag* head = nullptr;  // its BLOCK line, named by a refusal
   std::wstring name;
   AcDbHandle begin, end, owner;
   Adesk::Int16 flags = 0;
@@ -73,25 +79,25 @@ struct EntityRead {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : mText(text) {}
+  explicit Reader(std::string text) : mStructure(readStructure(std::move(text))), mFile(*mStructure.file) {}
   std::unique_ptr<AcDbDatabase> run();
 
  private:
-  void tokenize();
   void readSections();
-  std::vector<ObjectTags> groups(size_t first, size_t last, const char* section);
-  void readHeader(size_t first, size_t last);
-  void readClasses(size_t first, size_t last);
-  void readTables(size_t first, size_t last, int endLine);
-  void readBlocks(size_t first, size_t last, int endLine);
-  void readEntities(size_t first, size_t last);
-  void readObjects(size_t first, size_t last);
+  void readHeader(const Section& s);
+  void readClasses(const Section& s);
+  void readTables(const Section& s);
+  void readBlocks(const Section& s);
+  void readEntities(const Section& s);
+  void readObjects(const Section& s);
 
+  // The class a DXF type makes (null: none), found once per type.
+  AcRxClass* classFor(std::string_view type);
   // Makes the object for the tags (or takes the one given) and adds it under its handle.
   size_t load(const ObjectTags& tags, bool entity, std::unique_ptr<AcDbObject> obj = nullptr);
   // Keeps VERTEX/SEQEND/ATTRIB with the raw POLYLINE or INSERT before them.
   bool attachToPrevious(const ObjectTags& tags, size_t previous);
-  void reserveHandle(const RawTag& tag, AcDbHandle handle);
+  void reserveHandle(const Tag& tag);
   void addPending();
   void fileInAll(bool tables);
   void buildTables();
@@ -101,11 +107,15 @@ class Reader {
   void checkApplications();
   void finish();
 
+  int lineOf(const Tag& t) const { return mFile.lineOf(t); }
+  int valueLineOf(const Tag& t) const { return mFile.valueLineOf(t); }
+  std::string_view valueOf(const Tag& t) const { return mFile.value(t); }
   AcDbDatabaseImpl& impl() { return AcDbSystemInternals::impl(*mDb); }
   AcDbObjectId idOf(size_t i) const { return mLoaded[i].id; }
+  AcDbObject* objectOf(size_t i) const { return mLoaded[i].obj ? mLoaded[i].obj : mLoaded[i].pending.get(); }
 
-  std::string_view mText;
-  std::vector<RawTag> mTags;
+  Structure mStructure;
+  const FileText& mFile;
   std::unique_ptr<AcDbDatabase> mDb = std::make_unique<AcDbDatabase>(false, true);
   std::shared_ptr<FileData> mData = std::make_shared<FileData>();
   std::vector<Loaded> mLoaded;
@@ -114,110 +124,67 @@ class Reader {
   std::vector<EntityRead> mEntities;
   std::vector<size_t> mObjects;
   std::unordered_set<Adesk::UInt64> mOtherHandles;  // BLOCK, ENDBLK and kept sub-entities
-  std::vector<size_t> mTableObjects;                 // loaded in the TABLES section
   std::map<size_t, std::vector<RawSub>> mAttributes;  // after block references, by their index
+  std::unordered_map<std::string_view, AcRxClass*> mClasses;  // by DXF type as the file has it
+  ChainView mXData;  // each object's extended data, for setXData to copy
 };
 
-// ---- tags and sections -------------------------------------------------------
-
-void Reader::tokenize() {
-  TagReader reader(mText);
-  RawTag tag;
-  while (reader.next(tag)) {
-    if (tag.code == 999) continue;  // comments
-    checkTag(tag);
-    const bool end = tag.code == 0 && trimBlanks(tag.value) == "EOF";
-    mTags.push_back(std::move(tag));
-    if (end) return;
-  }
-  throw FormatError(reader.line(), "file ends without EOF");
-}
-
-std::vector<ObjectTags> Reader::groups(size_t first, size_t last, const char* section) {
-  std::vector<ObjectTags> out;
-  for (size_t i = first; i < last; ++i) {
-    const RawTag& t = mTags[i];
-    if (t.code == 0) {
-      out.push_back(ObjectTags{std::string(trimBlanks(t.value)), t.line, &mTags[i + 1], &mTags[i + 1]});
-    } else if (out.empty()) {
-      throw FormatError(t.line, std::string("group code 0 expected in section ") + section + ", found " +
-                                    std::to_string(t.code));
-    } else {
-      out.back().last = &mTags[i + 1];
-    }
-  }
-  return out;
-}
+// ---- sections ------------------------------------------------------------------
 
 void Reader::readSections() {
-  size_t i = 0;
-  for (;;) {
-    const RawTag& t = mTags[i];
-    std::string_view word = trimBlanks(t.value);
-    if (t.code == 0 && word == "EOF") return;
-    if (t.code != 0 || word != "SECTION")
-      throw FormatError(t.line, "SECTION expected, found \"" + std::string(t.code == 0 ? word : t.value) + "\"");
-    const RawTag& nameTag = mTags[i + 1];
-    if (nameTag.code != 2) throw FormatError(nameTag.line, "section name expected");
-    const std::string name(trimBlanks(nameTag.value));
-    size_t first = i + 2, end = first;
-    for (;; ++end) {
-      const RawTag& e = mTags[end];
-      if (e.code != 0) continue;
-      std::string_view w = trimBlanks(e.value);
-      if (w == "ENDSEC") break;
-      if (w == "SECTION" || w == "EOF") throw FormatError(e.line, "section " + name + " ends without ENDSEC");
-    }
-    const int endLine = mTags[end].line;
-    if (name == "HEADER") readHeader(first, end);
-    else if (name == "CLASSES") readClasses(first, end);
-    else if (name == "TABLES") readTables(first, end, endLine);
-    else if (name == "BLOCKS") readBlocks(first, end, endLine);
-    else if (name == "ENTITIES") readEntities(first, end);
-    else if (name == "OBJECTS") readObjects(first, end);
-    else mData->otherSections.emplace_back(name, std::vector<RawTag>(mTags.begin() + first, mTags.begin() + end));
-    i = end + 1;
+  // Room for every object up front: the handle map and the lists grow once.
+  mLoaded.reserve(mStructure.typeLines);
+  impl().byHandle.reserve(mStructure.typeLines + 64);
+  impl().stubs.reserve(mStructure.typeLines + 64);
+  for (const Section& s : mStructure.sections) {
+    if (s.name == "HEADER") readHeader(s);
+    else if (s.name == "CLASSES") readClasses(s);
+    else if (s.name == "TABLES") readTables(s);
+    else if (s.name == "BLOCKS") readBlocks(s);
+    else if (s.name == "ENTITIES") readEntities(s);
+    else if (s.name == "OBJECTS") readObjects(s);
+    else mData->otherSections.emplace_back(s.name, TagSpan{mStructure.file, s.first, s.last});
   }
 }
 
-void Reader::readHeader(size_t first, size_t last) {
-  size_t i = first;
-  while (i < last) {
-    const RawTag& t = mTags[i];
-    if (t.code != 9) throw FormatError(t.line, "header variable (9) expected, found group code " + std::to_string(t.code));
-    size_t end = i + 1;
-    while (end < last && mTags[end].code != 9) ++end;
-    const std::wstring name = upper(decodeText(trimBlanks(t.value)));
-    std::vector<Item> items = toItems(&mTags[i + 1], &mTags[0] + end);
-    for (const Item& it : items)
-      if (it.dims == 2) mData->flatHeaderPoints.insert(name);
-    impl().setHeaderVar(name, itemsToChain(items, mDb.get()));
-    i = end;
+void Reader::readHeader(const Section& s) {
+  const Tag* t = s.first;
+  while (t != s.last) {
+    if (t->code != 9)
+      throw FormatError(lineOf(*t), "header variable (9) expected, found group code " + std::to_string(t->code));
+    const Tag* end = t + 1;
+    while (end != s.last && end->code != 9) ++end;
+    const std::wstring name = upper(decodeText(trimBlanks(valueOf(*t))));
+    bool flat = false;
+    resbuf* items = chainOf(mFile, t + 1, end, mDb.get(), &flat);
+    if (flat) mData->flatHeaderPoints.insert(name);
+    impl().setHeaderVar(name, items);
+    t = end;
   }
 }
 
-void Reader::readClasses(size_t first, size_t last) {
-  for (const ObjectTags& g : groups(first, last, "CLASSES")) {
-    if (g.type != "CLASS") throw FormatError(g.line, "CLASS expected, found \"" + g.type + "\"");
-    mData->classes.emplace_back(g.first, g.last);
+void Reader::readClasses(const Section& s) {
+  for (const ObjectTags& g : objectsOf(mFile, s.first, s.last, "CLASSES")) {
+    if (g.type != "CLASS") throw FormatError(g.line(), "CLASS expected, found \"" + std::string(g.type) + "\"");
+    mData->classes.push_back(TagSpan{mStructure.file, g.first, g.last});
   }
 }
 
-void Reader::readTables(size_t first, size_t last, int endLine) {
-  std::vector<ObjectTags> gs = groups(first, last, "TABLES");
+void Reader::readTables(const Section& s) {
+  std::vector<ObjectTags> gs = objectsOf(mFile, s.first, s.last, "TABLES");
   for (size_t k = 0; k < gs.size();) {
     ObjectTags head = gs[k];
-    if (head.type != "TABLE") throw FormatError(head.line, "TABLE expected, found \"" + head.type + "\"");
+    if (head.type != "TABLE") throw FormatError(head.line(), "TABLE expected, found \"" + std::string(head.type) + "\"");
     std::string name;
-    for (const RawTag* t = head.first; t != head.last; ++t) {
+    for (const Tag* t = head.first; t != head.last; ++t) {
       if (t->code == 2) {
-        name = std::string(trimBlanks(t->value));
+        name = std::string(trimBlanks(valueOf(*t)));
         break;
       }
     }
-    if (name.empty()) throw FormatError(head.line, "table without a name (2)");
+    if (name.empty()) throw FormatError(head.line(), "table without a name (2)");
     for (const TableRead& t : mTables)
-      if (t.name == name) throw FormatError(head.line, "second " + name + " table");
+      if (t.name == name) throw FormatError(head.line(), "second " + name + " table");
     const bool typed = name == "LAYER" || name == "APPID" || name == "STYLE" || name == "BLOCK_RECORD";
     TableRead table{name, 0, {}};
     if (typed) {
@@ -231,78 +198,90 @@ void Reader::readTables(size_t first, size_t last, int endLine) {
     } else {
       table.table = load(head, false);
     }
-    mTableObjects.push_back(table.table);
+    mLoaded[table.table].inTables = true;
     ++k;
     for (;; ++k) {
-      if (k == gs.size()) throw FormatError(endLine, "table " + name + " ends without ENDTAB");
+      if (k == gs.size()) throw FormatError(lineOf(*s.last), "table " + name + " ends without ENDTAB");
       const ObjectTags& g = gs[k];
       if (g.type == "ENDTAB") break;
-      if (g.type == "TABLE") throw FormatError(g.line, "table " + name + " ends without ENDTAB");
-      if (typed && g.type != name) throw FormatError(g.line, g.type + " record in the " + name + " table");
+      if (g.type == "TABLE") throw FormatError(g.line(), "table " + name + " ends without ENDTAB");
+      if (typed && g.type != name)
+        throw FormatError(g.line(), std::string(g.type) + " record in the " + name + " table");
       size_t rec = load(g, false);
-      if (typed && !AcDbSymbolTableRecord::cast(mLoaded[rec].obj ? mLoaded[rec].obj : mLoaded[rec].pending.get()))
-        throw FormatError(g.line, g.type + " cannot be read");
+      if (typed && !AcDbSymbolTableRecord::cast(objectOf(rec)))
+        throw FormatError(g.line(), std::string(g.type) + " cannot be read");
       table.records.push_back(rec);
-      mTableObjects.push_back(rec);
+      mLoaded[rec].inTables = true;
     }
     ++k;
     mTables.push_back(std::move(table));
   }
 }
 
-void Reader::readBlocks(size_t first, size_t last, int endLine) {
-  std::vector<ObjectTags> gs = groups(first, last, "BLOCKS");
+// The point whose x is at t (its y and z when they follow).
+AcGePoint3d pointAt(const Tag* t, const Tag* last) {
+  AcGePoint3d p(t->real, 0, 0);
+  if (t + 1 != last && t[1].code == t->code + 10) {
+    p.y = t[1].real;
+    if (t + 2 != last && t[2].code == t->code + 20) p.z = t[2].real;
+  }
+  return p;
+}
+
+void Reader::readBlocks(const Section& s) {
+  std::vector<ObjectTags> gs = objectsOf(mFile, s.first, s.last, "BLOCKS");
   for (size_t k = 0; k < gs.size();) {
     const ObjectTags& head = gs[k];
-    if (head.type != "BLOCK") throw FormatError(head.line, "BLOCK expected, found \"" + head.type + "\"");
+    if (head.type != "BLOCK") throw FormatError(head.line(), "BLOCK expected, found \"" + std::string(head.type) + "\"");
     BlockRead block;
-    block.line = head.line;
-    for (const RawTag* t = head.first; t != head.last; ++t) {
+    block.head = head.head;
+    for (const Tag* t = head.first; t != head.last; ++t) {
       if (t->code == 1001) break;
       switch (t->code) {
         case 5:
-          block.begin = parseTag(*t).handle;
-          reserveHandle(*t, block.begin);
+          block.begin = AcDbHandle(static_cast<Adesk::UInt64>(t->integer));
+          reserveHandle(*t);
           break;
         case 330:
-          block.owner = parseTag(*t).handle;
+          block.owner = AcDbHandle(static_cast<Adesk::UInt64>(t->integer));
           break;
         case 2:
-          block.name = decodeText(t->value);
+          block.name = decodeText(valueOf(*t));
           break;
         case 70:
-          block.flags = static_cast<Adesk::Int16>(parseTag(*t).integer);
+          block.flags = static_cast<Adesk::Int16>(t->integer);
           break;
         case 10:
-          block.origin = toItems(t, head.last).front().point;
+          block.origin = pointAt(t, head.last);
           break;
         case 1:
-          block.path = decodeText(t->value);
+          block.path = decodeText(valueOf(*t));
           break;
         case 4:
-          block.description = decodeText(t->value);
+          block.description = decodeText(valueOf(*t));
           break;
         default:
           break;
       }
     }
-    if (block.name.empty()) throw FormatError(head.line, "block without a name (2)");
+    if (block.name.empty()) throw FormatError(head.line(), "block without a name (2)");
     ++k;
     size_t previous = SIZE_MAX;
     for (;; ++k) {
-      if (k == gs.size()) throw FormatError(endLine, "block " + encodeText(block.name) + " ends without ENDBLK");
+      if (k == gs.size())
+        throw FormatError(lineOf(*s.last), "block " + encodeText(block.name) + " ends without ENDBLK");
       const ObjectTags& g = gs[k];
       if (g.type == "ENDBLK") {
-        for (const RawTag* t = g.first; t != g.last; ++t) {
+        for (const Tag* t = g.first; t != g.last; ++t) {
           if (t->code == 5) {
-            block.end = parseTag(*t).handle;
-            reserveHandle(*t, block.end);
+            block.end = AcDbHandle(static_cast<Adesk::UInt64>(t->integer));
+            reserveHandle(*t);
             break;
           }
         }
         break;
       }
-      if (g.type == "BLOCK") throw FormatError(g.line, "block " + encodeText(block.name) + " ends without ENDBLK");
+      if (g.type == "BLOCK") throw FormatError(g.line(), "block " + encodeText(block.name) + " ends without ENDBLK");
       if (previous != SIZE_MAX && attachToPrevious(g, previous)) continue;
       previous = load(g, true);
       block.entities.push_back(previous);
@@ -312,70 +291,76 @@ void Reader::readBlocks(size_t first, size_t last, int endLine) {
   }
 }
 
-void Reader::readEntities(size_t first, size_t last) {
+void Reader::readEntities(const Section& s) {
   size_t previous = SIZE_MAX;
-  for (const ObjectTags& g : groups(first, last, "ENTITIES")) {
-    if (previous != SIZE_MAX && attachToPrevious(g, previous)) continue;
+  forEachObject(mFile, s.first, s.last, "ENTITIES", [&](const ObjectTags& g) {
+    if (previous != SIZE_MAX && attachToPrevious(g, previous)) return;
     bool paper = false;
-    for (const RawTag* t = g.first; t != g.last && t->code != 1001; ++t) {
+    for (const Tag* t = g.first; t != g.last && t->code != 1001; ++t) {
       if (t->code == 67) {
-        paper = parseTag(*t).integer != 0;
+        paper = t->integer != 0;
         break;
       }
     }
     previous = load(g, true);
     mEntities.push_back({previous, paper});
-  }
+  });
 }
 
-void Reader::readObjects(size_t first, size_t last) {
-  for (const ObjectTags& g : groups(first, last, "OBJECTS")) mObjects.push_back(load(g, false));
+void Reader::readObjects(const Section& s) {
+  forEachObject(mFile, s.first, s.last, "OBJECTS", [&](const ObjectTags& g) { mObjects.push_back(load(g, false)); });
+}
+
+// ---- objects -------------------------------------------------------------------
+
+AcRxClass* Reader::classFor(std::string_view type) {
+  auto [it, added] = mClasses.try_emplace(type, nullptr);
+  if (added) it->second = acrxFindAcRxClassByDxfName(decodeText(type).c_str());
+  return it->second;
 }
 
 bool Reader::attachToPrevious(const ObjectTags& tags, size_t previous) {
   if (tags.type != "VERTEX" && tags.type != "SEQEND" && tags.type != "ATTRIB") return false;
-  if (acrxFindAcRxClassByDxfName(decodeText(tags.type).c_str())) return false;
-  Loaded& prev = mLoaded[previous];
-  AcDbObject* prevObj = prev.obj ? prev.obj : prev.pending.get();
+  if (classFor(tags.type)) return false;
+  AcDbObject* prevObj = objectOf(previous);
   if (AcDbBlockReference::cast(prevObj)) {
     if (tags.type == "VERTEX") return false;
     auto& kept = mAttributes[previous];
     if (!kept.empty() && kept.back().type == "SEQEND") return false;
-    if (const RawTag* h = handleTagOf(tags)) reserveHandle(*h, parseTag(*h).handle);
-    kept.push_back(RawSub{tags.type, std::vector<RawTag>(tags.first, tags.last)});
+    if (const Tag* h = handleTagOf(tags)) reserveHandle(*h);
+    kept.push_back(RawSub{std::string(tags.type), TagSpan{mStructure.file, tags.first, tags.last}});
     return true;
   }
   auto* parent = DxfRawEntity::cast(prevObj);
   if (!parent || (parent->raw().type != "POLYLINE" && parent->raw().type != "INSERT")) return false;
   if (!parent->raw().sequence.empty() && parent->raw().sequence.back().type == "SEQEND") return false;
-  if (const RawTag* h = handleTagOf(tags)) reserveHandle(*h, parseTag(*h).handle);
-  parent->appendSub(RawSub{tags.type, std::vector<RawTag>(tags.first, tags.last)});
+  if (const Tag* h = handleTagOf(tags)) reserveHandle(*h);
+  parent->appendSub(RawSub{std::string(tags.type), TagSpan{mStructure.file, tags.first, tags.last}});
   return true;
 }
 
-void Reader::reserveHandle(const RawTag& tag, AcDbHandle handle) {
-  if (handle.isNull()) return;
-  auto it = impl().byHandle.find(handle.value());
-  if ((it != impl().byHandle.end() && it->second->object) || !mOtherHandles.insert(handle.value()).second)
-    throw FormatError(tag.valueLine(), "duplicate handle " + formatHandle(handle));
+void Reader::reserveHandle(const Tag& tag) {
+  const Adesk::UInt64 handle = static_cast<Adesk::UInt64>(tag.integer);
+  if (handle == 0) return;
+  auto it = impl().byHandle.find(handle);
+  if ((it != impl().byHandle.end() && it->second->object) || !mOtherHandles.insert(handle).second)
+    throw FormatError(valueLineOf(tag), "duplicate handle " + formatHandle(AcDbHandle(handle)));
 }
 
 size_t Reader::load(const ObjectTags& tags, bool entity, std::unique_ptr<AcDbObject> obj) {
-  if (!obj) obj = newObjectFor(tags, entity);
-  prepare(obj.get(), tags);
-  Loaded l;
+  if (!obj) obj = newObjectFor(tags, classFor(tags.type), entity);
+  prepare(obj.get(), tags, mStructure.file, mXData);
+  Loaded& l = mLoaded.emplace_back();
   l.tags = tags;
-  if (const RawTag* h = handleTagOf(tags)) {
-    AcDbHandle handle = parseTag(*h).handle;
-    if (handle.isNull()) throw FormatError(h->valueLine(), "null handle");
-    if (mOtherHandles.count(handle.value()) ||
-        impl().addWithHandle(l.id, obj.get(), handle) != Acad::eOk)
-      throw FormatError(h->valueLine(), "duplicate handle " + formatHandle(handle));
+  if (const Tag* h = handleTagOf(tags)) {
+    const AcDbHandle handle(static_cast<Adesk::UInt64>(h->integer));
+    if (handle.isNull()) throw FormatError(valueLineOf(*h), "null handle");
+    if (mOtherHandles.count(handle.value()) || impl().addWithHandle(l.id, obj.get(), handle) != Acad::eOk)
+      throw FormatError(valueLineOf(*h), "duplicate handle " + formatHandle(handle));
     l.obj = obj.release();
   } else {
     l.pending = std::move(obj);
   }
-  mLoaded.push_back(std::move(l));
   return mLoaded.size() - 1;
 }
 
@@ -395,14 +380,9 @@ void Reader::addPending() {
 }
 
 void Reader::fileInAll(bool tables) {
-  std::vector<bool> inTables(mLoaded.size(), false);
-  for (size_t i : mTableObjects) inTables[i] = true;
-  for (size_t i = 0; i < mLoaded.size(); ++i) {
-    Loaded& l = mLoaded[i];
-    if (inTables[i] != tables || l.filedIn) continue;
-    fileIn(l.obj, mDb.get(), l.tags);
-    l.filedIn = true;
-  }
+  ReadFiler filer(mDb.get(), mFile);
+  for (Loaded& l : mLoaded)
+    if (l.inTables == tables) fileIn(filer, l.obj, l.tags);
 }
 
 void Reader::buildTables() {
@@ -426,9 +406,9 @@ void Reader::buildTables() {
       // Shape files loaded for linetypes stand in the STYLE table without names.
       auto* style = AcDbTextStyleTableRecord::cast(rec);
       if (!(style && style->isShapeFile() && rec->name().isEmpty())) {
-        if (rec->name().isEmpty()) throw FormatError(mLoaded[r].tags.line, t.name + " record without a name (2)");
+        if (rec->name().isEmpty()) throw FormatError(mLoaded[r].tags.line(), t.name + " record without a name (2)");
         if (!names.insert(upper(rec->name().str())).second)
-          throw FormatError(mLoaded[r].tags.line, "second " + t.name + " record named " + inQuotes(rec->name().str()));
+          throw FormatError(mLoaded[r].tags.line(), "second " + t.name + " record named " + inQuotes(rec->name().str()));
       }
       rec->setOwnerId(tableId);
       AcDbSystemInternals::appendRecordId(typed, idOf(r));
@@ -453,13 +433,13 @@ void Reader::buildBlocks() {
       auto* rec = new AcDbBlockTableRecord;
       if (rec->setName(b.name.c_str()) != Acad::eOk) {
         delete rec;
-        throw FormatError(b.line, "invalid block name " + inQuotes(b.name));
+        throw FormatError(lineOf(*b.head), "invalid block name " + inQuotes(b.name));
       }
       id = addNew(*mDb, rec, d.blockTable);
       AcDbSystemInternals::appendRecordId(table, id);
     }
     if (!seen.insert(AcDbSystemInternals::stub(id)).second)
-      throw FormatError(b.line, "second block " + inQuotes(b.name));
+      throw FormatError(lineOf(*b.head), "second block " + inQuotes(b.name));
     b.record = id;
     auto* rec = AcDbBlockTableRecord::cast(d.peek(id));
     auto& records = AcDbSystemInternals::blockRecords(rec);
@@ -504,7 +484,7 @@ void Reader::resolveLayers() {
       auto* rec = new AcDbLayerTableRecord;
       if (rec->setName(name) != Acad::eOk) {
         delete rec;
-        throw FormatError(l.tags.line, "invalid layer name " + inQuotes(name.str()));
+        throw FormatError(l.tags.line(), "invalid layer name " + inQuotes(name.str()));
       }
       id = addNew(*mDb, rec, d.layerTable);
       AcDbSystemInternals::appendRecordId(layers, id);
@@ -516,14 +496,15 @@ void Reader::resolveLayers() {
 void Reader::checkApplications() {
   AcDbDatabaseImpl& d = impl();
   auto* apps = AcDbRegAppTable::cast(d.peek(d.regAppTable));
+  std::unordered_set<std::string_view> registered;  // names as they stand in the file, found already
   for (const Loaded& l : mLoaded) {
-    const RawTag* xd = xdataStart(l.tags.first, l.tags.last);
-    if (xd == l.tags.last) continue;
-    for (const RawTag* t = xd; t != l.tags.last; ++t) {
-      if (t->code != 1001) continue;
-      std::wstring app = decodeText(t->value);
+    const Tag* xd = xdataStart(l.tags.first, l.tags.last);
+    for (const Tag* t = xd; t != l.tags.last; ++t) {
+      if (t->code != 1001 || registered.count(valueOf(*t))) continue;
+      std::wstring app = decodeText(valueOf(*t));
       if (!apps->has(app.c_str()))
-        throw FormatError(t->line, "extended data of the unregistered application " + inQuotes(app));
+        throw FormatError(lineOf(*t), "extended data of the unregistered application " + inQuotes(app));
+      registered.insert(valueOf(*t));
     }
   }
 }
@@ -561,7 +542,6 @@ void Reader::finish() {
 }
 
 std::unique_ptr<AcDbDatabase> Reader::run() {
-  tokenize();
   readSections();
   addPending();
   fileInAll(true);
@@ -575,7 +555,7 @@ std::unique_ptr<AcDbDatabase> Reader::run() {
   return std::move(mDb);
 }
 
-// The whole file, or the errno of what failed.
+// The whole file in one piece of memory, or the errno of what failed.
 int readFile(const std::string& path, std::string& content) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -585,9 +565,13 @@ int readFile(const std::string& path, std::string& content) {
     ::close(fd);
     return statErr;
   }
-  char buf[65536];
+  // Sized once from the file's length; a file that grows meanwhile is read to its end.
+  content.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    char more[4096];
+    const bool full = done == content.size();
+    ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -595,19 +579,31 @@ int readFile(const std::string& path, std::string& content) {
       return err;
     }
     if (n == 0) break;
-    content.append(buf, static_cast<size_t>(n));
+    if (full) content.append(more, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
+  content.resize(done);
   ::close(fd);
   return 0;
 }
 
-}  // namespace
+// A drawing too big for memory is refused like a malformed one, in words.
+const wchar_t* const kNoMemory = L"not enough memory to read the drawing";
 
-ReadResult readDrawingText(const std::string& text) {
+ReadResult readText(std::string text) {
   ReadResult result;
   try {
-    Reader reader(text);
+    Reader reader(std::move(text));
     result.database = reader.run();
+  } catch (const FormatError& e) {
+    result.database.reset();
+    result.error = sim::win32::fromUtf8(e.what());
+  } catch (const std::bad_alloc&) {
+    result.database.reset();
+    result.error = kNoMemory;
+  } catch (const std::length_error&) {
+    result.database.reset();
+    result.error = kNoMemory;
   } catch (const std::exception& e) {
     result.database.reset();
     result.error = sim::win32::fromUtf8(e.what());
@@ -615,14 +611,30 @@ ReadResult readDrawingText(const std::string& text) {
   return result;
 }
 
+}  // namespace
+
+ReadResult readDrawingText(const std::string& text) {
+  try {
+    return readText(text);
+  } catch (const std::bad_alloc&) {  // the copy of the text
+    return ReadResult{nullptr, kNoMemory};
+  }
+}
+
 ReadResult readDrawing(const std::string& hostPath) {
   std::string content;
-  if (int err = readFile(hostPath, content); err != 0) {
+  int err = 0;
+  try {
+    err = readFile(hostPath, content);
+  } catch (const std::bad_alloc&) {
+    return ReadResult{nullptr, kNoMemory};
+  }
+  if (err != 0) {
     ReadResult result;
     result.error = L"cannot open " + sim::win32::fromUtf8(hostPath) + L": " + sim::win32::fromUtf8(std::strerror(err));
     return result;
   }
-  ReadResult result = readDrawingText(content);
+  ReadResult result = readText(std::move(content));
   if (result.database) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);

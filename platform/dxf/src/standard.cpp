@@ -67,11 +67,27 @@ struct Tags {
 
 AcDbHandle nextHandle(AcDbDatabase& db) { return AcDbHandle(AcDbSystemInternals::impl(db).handseed); }
 
+// Tags of an object made here, in a text of their own.
+TagSpan spanOf(const Tags& tags) {
+  auto file = std::make_shared<FileText>();
+  for (const RawTag& r : tags.list) {
+    Tag& t = file->tags.emplace_back();
+    t.offset = static_cast<std::uint32_t>(file->text.size());
+    t.code = static_cast<std::int16_t>(r.code);
+    t.type = ValueType::kString;  // only written back, as it stands
+    t.size = static_cast<std::uint32_t>(r.value.size());
+    file->text += r.value;
+  }
+  const Tag* first = file->tags.data();
+  const Tag* last = first + file->tags.size();
+  return TagSpan{std::move(file), first, last};
+}
+
 AcDbObjectId addRaw(AcDbDatabase& db, const char* type, AcDbObjectId owner, Tags tags) {
   auto* obj = new DxfRawObject;
   RawData raw;
   raw.type = type;
-  raw.tags = std::move(tags.list);
+  raw.tags = spanOf(tags);
   obj->setRaw(std::move(raw));
   return addNew(db, obj, owner);
 }

@@ -1,14 +1,13 @@
 #include "dxf/tagstream.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 
-namespace dxf {
+#include "dxf/typedtags.h"
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+namespace dxf {
 
 TagReader::TagReader(std::string_view text) : mText(text) {
   if (mText.substr(0, 3) == "\xEF\xBB\xBF") mPos = 3;  // a byte-order mark some editors add
@@ -42,15 +41,46 @@ bool TagReader::next(RawTag& tag) {
   return true;
 }
 
-void TagWriter::write(int code, std::string_view value) {
-  char digits[12];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, code);
-  const size_t n = static_cast<size_t>(end - digits);
-  if (n < 3) mText.append(3 - n, ' ');
-  mText.append(digits, n);
-  mText.push_back('\n');
-  mText.append(value);
-  mText.push_back('\n');
+void TagWriter::writeDouble(int code, double value) {
+  writeCode(code);
+  char buf[kNumberChars];
+  mText.append(buf, formatDouble(value, buf));
+  endLine();
+}
+
+void TagWriter::writeInteger(int code, long long value) {
+  writeCode(code);
+  char buf[24];
+  mText.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+  endLine();
+}
+
+void TagWriter::writeHandle(int code, unsigned long long handle) {
+  writeCode(code);
+  char buf[16];
+  mText.append(buf, formatHandle(handle, buf));
+  endLine();
+}
+
+void TagWriter::writeText(int code, std::wstring_view text) {
+  writeCode(code);
+  appendEncoded(mText, text);
+  endLine();
+}
+
+bool TagWriter::flush() {
+  if (mFd < 0 || mError != 0) return mError == 0;
+  for (size_t done = 0; done < mText.size();) {
+    ssize_t n = ::write(mFd, mText.data() + done, mText.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      mError = errno;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  mText.clear();
+  return mError == 0;
 }
 
 }  // namespace dxf

@@ -35,9 +35,9 @@ AcDbObjectId activeViewportEntry(const AcDbDatabase& db) {
       if (id.isErased()) continue;
       const RawData* raw = rawDataOf(AcDbSystemInternals::impl(db).peek(id));
       if (!raw) continue;
-      for (const RawTag& tag : raw->tags)
+      for (const Tag& tag : raw->tags)
         if (tag.code == 2) {
-          if (namesActive(tag.value)) return id;
+          if (namesActive(raw->tags.value(tag))) return id;
           break;
         }
     }

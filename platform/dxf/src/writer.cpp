@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "acutads.h"
@@ -27,13 +27,13 @@ namespace dxf {
 
 namespace {
 
-bool sameNoCase(const std::wstring& a, const wchar_t* b) { return AcString(a).compareNoCase(b) == 0; }
-
 class Writer {
  public:
-  explicit Writer(AcDbDatabase& db)
-      : mDb(db), d(AcDbSystemInternals::impl(db)), mData(fileData(db)), mFiler(&db, mOut) {}
-  std::string run();
+  Writer(AcDbDatabase& db, TagWriter& out)
+      : mDb(db), d(AcDbSystemInternals::impl(db)), mData(fileData(db)), mOut(out), mFiler(&db, out) {}
+  void run();
+  // Why the text cannot be saved; empty when it can.
+  const std::wstring& error() const { return mFiler.errorMessage(); }
 
  private:
   void section(const char* name) {
@@ -56,7 +56,7 @@ class Writer {
   AcDbDatabase& mDb;
   AcDbDatabaseImpl& d;
   FileData& mData;
-  TagWriter mOut;
+  TagWriter& mOut;
   WriteFiler mFiler;
 };
 
@@ -64,7 +64,7 @@ void Writer::header() {
   section("HEADER");
   mOut.write(9, "$ACADVER");
   mOut.write(1, "AC1032");
-  const std::string seed = formatHandle(AcDbHandle(d.handseed));
+
   // Text is UTF-8 from AC1021 on; the code page stays for readers that look for it.
   if (!d.headerVar(L"$DWGCODEPAGE")) {
     mOut.write(9, "$DWGCODEPAGE");
@@ -73,7 +73,7 @@ void Writer::header() {
   bool seedWritten = false;
   auto writeSeed = [&] {
     mOut.write(9, "$HANDSEED");
-    mOut.write(5, seed);
+    mOut.writeHandle(5, d.handseed);
     seedWritten = true;
   };
   if (!d.headerVar(L"$HANDSEED")) writeSeed();
@@ -81,35 +81,36 @@ void Writer::header() {
   auto writeClayer = [&] {
     auto* layer = AcDbLayerTableRecord::cast(live(d.clayer));
     mOut.write(9, "$CLAYER");
-    mOut.write(8, encodeText(layer ? layer->name().str() : L"0"));
+    mOut.writeText(8, layer ? layer->name().str() : L"0");
   };
   if (!d.headerVar(L"$CLAYER")) writeClayer();
   // So is the current text style; the text size is the variable's own, written when a drawing never had it.
   auto writeTextStyle = [&] {
     auto* style = AcDbTextStyleTableRecord::cast(live(d.textStyle));
     mOut.write(9, "$TEXTSTYLE");
-    mOut.write(7, encodeText(style ? style->name().str() : L"Standard"));
+    mOut.writeText(7, style ? style->name().str() : L"Standard");
   };
   if (!d.headerVar(L"$TEXTSTYLE")) writeTextStyle();
   if (!d.headerVar(L"$TEXTSIZE")) {
     mOut.write(9, "$TEXTSIZE");
     mFiler.writeDouble(40, mDb.textsize());
   }
-  for (const AcDbHeaderVar& var : d.header) {
-    if (sameNoCase(var.name, L"$ACADVER")) continue;
-    if (sameNoCase(var.name, L"$HANDSEED")) {
+  for (const AcDbHeaderVar& var : d.header) {  // names are kept in upper case
+    if (var.name == L"$ACADVER") continue;
+    if (var.name == L"$HANDSEED") {
       if (!seedWritten) writeSeed();
       continue;
     }
-    if (sameNoCase(var.name, L"$CLAYER")) {
+    if (var.name == L"$CLAYER") {
       writeClayer();
       continue;
     }
-    if (sameNoCase(var.name, L"$TEXTSTYLE")) {
+    if (var.name == L"$TEXTSTYLE") {
       writeTextStyle();
       continue;
     }
-    mOut.write(9, encodeText(var.name));
+    mOut.writeText(9, var.name);
+    mFiler.setSubject(&var.name);
     const bool flat = mData.flatHeaderPoints.count(var.name) != 0;
     for (const resbuf* rb = var.items; rb; rb = rb->rbnext) {
       if (flat && acutRbValueKind(rb->restype) == AcRbValueKind::kPoint)
@@ -122,18 +123,33 @@ void Writer::header() {
 
 void Writer::classes() {
   section("CLASSES");
-  std::unordered_set<std::string> declared;
-  for (const std::vector<RawTag>& entry : mData.classes) {
+  std::unordered_set<std::string_view> declared;
+  for (const TagSpan& entry : mData.classes) {
     mOut.write(0, "CLASS");
-    for (const RawTag& t : entry) {
-      mOut.write(t);
-      if (t.code == 1) declared.insert(t.value);
+    for (const Tag& t : entry) {
+      mFiler.writeRaw(*entry.file, t);
+      if (t.code == 1) declared.insert(entry.value(t));
     }
   }
-  std::map<std::string, int> counts;
+  // Objects counted by class (those kept as read by the type they were read
+  // as), then by the DXF name they are written as.
+  std::unordered_map<const AcRxClass*, int> byClass;
+  std::unordered_map<std::string_view, int> byRawType;
   if (!classEntries().empty()) {
-    for (AcDbStub* stub : d.stubs)
-      if (stub->object && !stub->erased) ++counts[dxfTypeOf(stub->object)];
+    for (AcDbStub* stub : d.stubs) {
+      if (!stub->object || stub->erased) continue;
+      if (const RawData* raw = rawDataOf(stub->object)) ++byRawType[raw->type];
+      else ++byClass[stub->object->isA()];
+    }
+  }
+  std::unordered_map<std::string, int> counts;
+  for (const auto& [type, n] : byRawType) counts[std::string(type)] += n;
+  for (const auto& [cls, n] : byClass) {
+    for (const AcRxClass* c = cls; c; c = c->myParent()) {
+      if (!c->dxfName()) continue;
+      counts[encodeText(c->dxfName())] += n;
+      break;
+    }
   }
   for (const ClassEntry& c : classEntries()) {
     const std::string name = encodeText(c.dxfName);
@@ -141,10 +157,10 @@ void Writer::classes() {
     if (it == counts.end() || declared.count(name)) continue;
     mOut.write(0, "CLASS");
     mOut.write(1, name);
-    mOut.write(2, encodeText(c.className));
-    mOut.write(3, encodeText(c.appName));
-    mOut.write(90, std::to_string(c.proxyFlags));
-    mOut.write(91, std::to_string(it->second));
+    mOut.writeText(2, c.className);
+    mOut.writeText(3, c.appName);
+    mOut.writeInteger(90, c.proxyFlags);
+    mOut.writeInteger(91, it->second);
     mOut.write(280, "0");
     mOut.write(281, c.isEntity ? "1" : "0");
   }
@@ -205,24 +221,25 @@ void Writer::blocks() {
     if (!block) continue;
     const bool space = id == d.modelSpace || id == d.paperSpace;
     const bool paper = id == d.paperSpace || (block->isLayout() && id != d.modelSpace);
-    const std::string blockHandle = formatHandle(id.handle());
+    const Adesk::UInt64 blockHandle = id.handle().value();
     const auto& records = AcDbSystemInternals::blockRecords(block);
     auto common = [&](AcDbHandle handle, const char* subclass) {
-      mOut.write(5, formatHandle(handle));
-      mOut.write(330, blockHandle);
+      mOut.writeHandle(5, handle.value());
+      mOut.writeHandle(330, blockHandle);
       mOut.write(100, "AcDbEntity");
       if (paper) mOut.write(67, "1");
       mOut.write(8, "0");
       mOut.write(100, subclass);
     };
+    mFiler.setSubject(block);
     mOut.write(0, "BLOCK");
     common(records.beginHandle, "AcDbBlockBegin");
-    mOut.write(2, encodeText(block->name().str()));
-    mOut.write(70, std::to_string(records.flags));
+    mOut.writeText(2, block->name().str());
+    mOut.writeInteger(70, records.flags);
     mFiler.writePoint3d(10, block->origin());
-    mOut.write(3, encodeText(block->name().str()));
-    mOut.write(1, encodeText(records.pathName.str()));
-    if (!records.description.isEmpty()) mOut.write(4, encodeText(records.description.str()));
+    mOut.writeText(3, block->name().str());
+    mOut.writeText(1, records.pathName.str());
+    if (!records.description.isEmpty()) mOut.writeText(4, records.description.str());
     if (!space) blockEntities(block);
     mOut.write(0, "ENDBLK");
     common(records.endHandle, "AcDbBlockEnd");
@@ -239,26 +256,31 @@ void Writer::entities() {
 
 void Writer::objects() {
   section("OBJECTS");
+  // Objects written already: the root and those in file order are looked up
+  // again when every object is gone through; entities and symbol tables,
+  // which never stand here, are passed over before any lookup.
   std::unordered_set<const AcDbStub*> done;
   for (const RawTable& t : mData.rawTables) {
     done.insert(AcDbSystemInternals::stub(t.table));
     for (const AcDbObjectId& r : t.records) done.insert(AcDbSystemInternals::stub(r));
   }
-  auto write = [&](AcDbObjectId id) {
+  auto write = [&](AcDbObjectId id, bool remember) {
     AcDbObject* obj = live(id);
-    if (!obj || !done.insert(AcDbSystemInternals::stub(id)).second) return;
+    if (!obj) return;
     if (AcDbEntity::cast(obj) || AcDbSymbolTable::cast(obj) || AcDbSymbolTableRecord::cast(obj)) return;
-    if (dxfTypeOf(obj).empty()) return;  // nothing a file can hold
+    if (remember ? !done.insert(AcDbSystemInternals::stub(id)).second : done.count(AcDbSystemInternals::stub(id)) != 0)
+      return;
+    if (mFiler.typeOf(obj).empty()) return;  // nothing a file can hold
     fileOut(mFiler, obj);
   };
-  write(d.namedObjects);  // the root: first, as readers expect
-  for (const AcDbObjectId& id : mData.objectOrder) write(id);
+  write(d.namedObjects, true);  // the root: first, as readers expect
+  for (const AcDbObjectId& id : mData.objectOrder) write(id, true);
   for (AcDbStub* stub : d.stubs)
-    if (stub->object) write(AcDbSystemInternals::objectId(stub));
+    if (stub->object) write(AcDbSystemInternals::objectId(stub), false);
   endSection();
 }
 
-std::string Writer::run() {
+void Writer::run() {
   header();
   classes();
   tables();
@@ -267,11 +289,10 @@ std::string Writer::run() {
   objects();
   for (const auto& [name, tags] : mData.otherSections) {
     section(name.c_str());
-    for (const RawTag& t : tags) mOut.write(t);
+    for (const Tag& t : tags) mFiler.writeRaw(*tags.file, t);
     endSection();
   }
   mOut.write(0, "EOF");
-  return mOut.take();
 }
 
 std::wstring failure(const std::string& path, int err) {
@@ -282,11 +303,15 @@ std::wstring failure(const std::string& path, int err) {
 
 std::string writeDrawingText(AcDbDatabase& db) {
   ensureStandardContent(db);
-  return Writer(db).run();
+  TagWriter out;
+  // Some 150 bytes an object in a typical drawing: the text grows once or not at all.
+  out.reserve(AcDbSystemInternals::impl(db).stubs.size() * 192 + (size_t(1) << 16));
+  Writer(db, out).run();
+  return out.take();
 }
 
 std::wstring writeDrawing(AcDbDatabase& db, const std::string& hostPath) {
-  const std::string text = writeDrawingText(db);
+  ensureStandardContent(db);
   std::filesystem::path target(hostPath);
   std::filesystem::path folder = target.parent_path();
   std::string tempPath = (folder.empty() ? std::filesystem::path(".") : folder).string() + "/." +
@@ -309,12 +334,16 @@ std::wstring writeDrawing(AcDbDatabase& db, const std::string& hostPath) {
     mode = 0666 & ~mask;
   }
   if (::fchmod(fd, mode) != 0) return abandon(errno);
-  for (size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return abandon(errno);
-    done += static_cast<size_t>(n);
+  // Written as it is made, a buffer at a time.
+  TagWriter out(fd);
+  Writer writer(db, out);
+  writer.run();
+  if (!writer.error().empty()) {
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return L"cannot write " + sim::win32::fromUtf8(hostPath) + L": " + writer.error();
   }
+  if (!out.flush()) return abandon(out.error());
   if (::fsync(fd) != 0) return abandon(errno);
   if (::close(fd) != 0) {
     int err = errno;

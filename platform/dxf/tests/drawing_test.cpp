@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "cbtest/test_drawing.h"
@@ -84,6 +85,50 @@ TEST_F(Drawing, ReopensWithTheSameHandlesLayersEntitiesAndExtendedData) {
   EXPECT_EQ(dxf::writeDrawingText(*again), text);
   EXPECT_EQ(dxf::writeDrawingText(*db), text);
   EXPECT_FALSE(AcDbSystemInternals::impl(*again).modifiedSinceSave);
+}
+
+// Lookups by name in a drawing read (hashed since the read): any case finds a
+// record, a rename moves it to its new name, an erased record gives way to a
+// new one of its name, and asking for erased records finds the first.
+TEST_F(Drawing, NamesAreFoundInAnyCaseThroughRenamesAndErasures) {
+  AcDbObjectId walls = addLayer(L"Walls", 1, false);
+  AcDbObjectId doors = addLayer(L"Doors", 2, false);
+  ASSERT_EQ(acdbRegApp(L"CELLBRIDGE"), RTNORM);
+  std::unique_ptr<AcDbDatabase> again = reopen(dxf::writeDrawingText(*db));
+  ASSERT_TRUE(again);
+  acdbHostApplicationServices()->setWorkingDatabase(again.get());
+  auto* layers = peekAs<AcDbLayerTable>(*again, again->layerTableId());
+  ASSERT_TRUE(layers);
+  auto find = [&](const ACHAR* name, bool erasedToo = false) {
+    AcDbObjectId id;
+    return layers->getAt(name, id, erasedToo) == Acad::eOk ? hex(id) : std::string("none");
+  };
+  EXPECT_EQ(find(L"wALLS"), hex(walls));
+  EXPECT_EQ(find(L"DOORS"), hex(doors));
+
+  AcDbLayerTableRecord* rec = nullptr;
+  ASSERT_EQ(acdbOpenObject(rec, idOf(*again, hex(walls)), AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(rec->setName(L"Facade"), Acad::eOk);
+  rec->close();
+  EXPECT_EQ(find(L"walls"), "none");
+  EXPECT_EQ(find(L"FACADE"), hex(walls));
+
+  ASSERT_EQ(acdbOpenObject(rec, idOf(*again, hex(doors)), AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(rec->erase(), Acad::eOk);
+  rec->close();
+  EXPECT_EQ(find(L"doors"), "none");
+  AcDbObjectId newDoors = cbtest::addLayer(again.get(), L"DOORS", {});
+  EXPECT_EQ(find(L"Doors"), hex(newDoors));
+  EXPECT_EQ(find(L"Doors", true), hex(doors)) << "the first in the table's order";
+  EXPECT_FALSE(layers->has(idOf(*again, hex(doors))));
+  EXPECT_TRUE(layers->has(newDoors));
+
+  auto* apps = peekAs<AcDbRegAppTable>(*again, again->regAppTableId());
+  const size_t registered = AcDbSystemInternals::recordIds(apps).size();
+  EXPECT_EQ(acdbRegApp(L"cellbridge"), RTNORM);
+  EXPECT_EQ(AcDbSystemInternals::recordIds(apps).size(), registered) << "registered already, in another case";
+  EXPECT_TRUE(AcDbSystemInternals::impl(*again).headerVar(L"$handSeed")) << "header variables in any case too";
+  acdbHostApplicationServices()->setWorkingDatabase(db.get());
 }
 
 TEST_F(Drawing, NewObjectsAfterAReopenTakeHandlesNoOneHas) {
@@ -331,6 +376,63 @@ TEST(BadInput, IsRefusedWholeWithTheLine) {
   }
 }
 
+// Lines are counted from the file's text when a message needs one: a fault
+// found while the file is split and one found while its objects are made
+// name the same line whatever the line ends.
+TEST(BadInput, NamesTheSameLineWithCrLfLineEnds) {
+  struct Case {
+    const char* what;
+    int at;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"bad number", 228, "2.1.0", "line 228: number expected for group code 21, found \"2.1.0\""},
+      {"duplicate handle", 356, "21", "line 356: duplicate handle 21"},
+      {"unregistered application", 346, "NOBODY", "line 345: extended data of the unregistered application \"NOBODY\""},
+      {"object among entities", 324, "DICTIONARY", "line 323: DICTIONARY is not an entity"},
+  };
+  const std::vector<std::string> base = lines(fixture("unknown.dxf"));
+  for (const char* eol : {"\n", "\r\n"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> edited = base;
+      edited[static_cast<size_t>(c.at - 1)] = c.text;
+      std::string text;
+      for (const std::string& l : edited) text += l + eol;
+      dxf::ReadResult r = dxf::readDrawingText(text);
+      EXPECT_EQ(sim::win32::toUtf8(r.error), c.error) << c.what << (eol[0] == '\r' ? " (CRLF)" : " (LF)");
+    }
+  }
+}
+
+// Infinities and NaNs read as numbers by the C library, but no coordinate,
+// size or value of a drawing can be one.
+TEST(BadInput, InfinitiesAndNaNsAreRefusedWithTheLine) {
+  struct Case {
+    const char* what;
+    int at;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"a line's coordinate", 228, "nan", "line 228: number expected for group code 21, found \"nan\""},
+      {"a negative NaN", 228, "-nan", "line 228: number expected for group code 21, found \"-nan\""},
+      {"a header point", 24, "inf", "line 24: number expected for group code 10, found \"inf\""},
+      {"a kept entity's radius", 344, "-Infinity", "line 344: number expected for group code 40, found \"-Infinity\""},
+      {"extended data", 350, "NaN", "line 350: number expected for group code 1040, found \"NaN\""},
+      {"a kept object", 416, " 1e999", "line 416: number expected for group code 10, found \" 1e999\""},
+  };
+  const std::vector<std::string> base = lines(fixture("unknown.dxf"));
+  for (const Case& c : cases) {
+    std::vector<std::string> edited = base;
+    edited[static_cast<size_t>(c.at - 1)] = c.text;
+    std::string text;
+    for (const std::string& l : edited) text += l + "\n";
+    dxf::ReadResult r = dxf::readDrawingText(text);
+    EXPECT_FALSE(r.database) << c.what;
+    EXPECT_EQ(sim::win32::toUtf8(r.error), c.error) << c.what;
+    EXPECT_EQ(openObjectCount(), 0u) << c.what;
+  }
+}
+
 // ---- files --------------------------------------------------------------------------
 
 struct Files : Drawing {
@@ -413,6 +515,18 @@ TEST_F(Files, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
   ASSERT_EQ(dxf::writeDrawing(*db, target), L"");
   EXPECT_EQ(readFile(target), dxf::writeDrawingText(*db));
   EXPECT_EQ(entries(), (std::vector<std::string>{"folder.dxf", "plan.dxf"}));
+}
+
+// A drawing holding a number no file can take back is not saved: the old file stays.
+TEST_F(Files, ANaNIsNotSavedAndTheOldFileStays) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  AcDbObjectId line = addLine(db->modelSpaceId(), {0, 0, 0}, {nan, 1, 0}, L"0");
+  const std::string target = (dir / "plan.dxf").string();
+  std::ofstream(target) << "old contents";
+  EXPECT_EQ(sim::win32::toUtf8(dxf::writeDrawing(*db, target)),
+            "cannot write " + target + ": LINE " + hex(line) + ": group code 11 holds nan, not a finite number");
+  EXPECT_EQ(readFile(target), "old contents");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"plan.dxf"})) << "no temporary file is left";
 }
 
 TEST(Classes, OurOwnClassesAreDeclaredWhenTheDrawingHasThem) {

@@ -1,8 +1,12 @@
 // Tables and table styles through drawing files: cells with MText codes,
 // styles, sizes, position and title suppression, table styles and data links
 // reopen as saved; ezdxf opens ours.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -134,6 +138,122 @@ TEST_F(TableDrawing, TablesAndTableStylesReopenAsSaved) {
   EXPECT_EQ(l->updateOption(), 3);
   // Saved again, the file is the same.
   EXPECT_EQ(dxf::writeDrawingText(back), text);
+}
+
+// The saved fixture's lines, and where its table is: its type line (1-based)
+// and the indices of its row count (91), column count (92), first column
+// width (142) and first cell (171) group codes.
+struct TableLines {
+  std::vector<std::string> lines;
+  int typeLine = 0;
+  size_t rows = 0, columns = 0, firstWidth = 0, firstCell = 0;
+
+  explicit TableLines(const std::string& text) : lines(dxftest::lines(text)) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+      if (lines[i] != "ACAD_TABLE" || lines[i - 1] != "  0") continue;
+      typeLine = static_cast<int>(i);
+      for (size_t k = i + 1; k < lines.size() && lines[k] != "  0"; k += 2) {
+        if (lines[k] == " 91" && !rows && !firstCell) rows = k;
+        if (lines[k] == " 92" && !columns) columns = k;
+        if (lines[k] == "142" && !firstWidth) firstWidth = k;
+        if (lines[k] == "171" && !firstCell) firstCell = k;
+      }
+      break;
+    }
+  }
+  // Declared sizes, and extra row heights and column widths beyond the fixture's.
+  std::string edited(const std::string& rowCount, const std::string& columnCount, int extraRows,
+                     int extraColumns) const {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i == firstWidth)
+        for (int r = 0; r < extraRows; ++r) text += "141\n1.0\n";
+      if (i == firstCell)
+        for (int c = 0; c < extraColumns; ++c) text += "142\n1.0\n";
+      text += (i == rows + 1 ? rowCount : i == columns + 1 ? columnCount : lines[i]) + "\n";
+    }
+    return text;
+  }
+};
+
+TEST_F(TableDrawing, SizesFarBeyondTheCellsAreRefusedAtTheTablesLine) {
+  const TableLines base(dxf::writeDrawingText(*db));  // 3 rows, 2 columns, 6 cells
+  ASSERT_GT(base.typeLine, 0);
+  ASSERT_TRUE(base.rows && base.columns && base.firstWidth && base.firstCell);
+  const std::string at = "line " + std::to_string(base.typeLine) + ": ACAD_TABLE: ";
+  struct Case {
+    const char* what;
+    const char* rows;
+    const char* columns;
+    int extraRows, extraColumns;
+    std::string error;  // empty: read
+  } cases[] = {
+      {"declared far beyond", "30000", "30000", 0, 0,
+       at + "declares 30000 rows and 30000 columns, 900000000 cells; a table holds at most 1000000"},
+      // 3000 heights and 3000 widths: some 50 KB of file for 9 million cells.
+      {"laid out far beyond", "3", "2", 2997, 2998, at + "has the sizes of 3000 rows and 3000 columns, 9000000 cells; "
+                                                       "a table holds at most 1000000"},
+      {"negative", "-3", "2", 0, 0, at + "declares -3 rows and 2 columns"},
+      {"at the limit", "1000", "1000", 997, 998, ""},
+  };
+  for (const Case& c : cases) {
+    dxf::ReadResult r = dxf::readDrawingText(base.edited(c.rows, c.columns, c.extraRows, c.extraColumns));
+    EXPECT_EQ(sim::win32::toUtf8(r.error), c.error) << c.what;
+    EXPECT_EQ(openObjectCount(), 0u) << c.what;
+    if (!c.error.empty()) {
+      EXPECT_FALSE(r.database) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(r.database) << c.what;
+    auto* t = peekAs<AcDbTable>(*r.database, idOf(*r.database, hex(table)));
+    ASSERT_TRUE(t) << c.what;
+    EXPECT_EQ(t->numRows(), 1000) << c.what;
+    EXPECT_EQ(t->numColumns(), 1000) << c.what;
+    EXPECT_EQ(utf8(t->textString(0, 0)), "Name") << "the cells read keep their places: " << c.what;
+    EXPECT_EQ(utf8(t->textString(999, 999)), "") << c.what;
+  }
+}
+
+// Memory that runs out while a drawing is read refuses it in words, not with
+// the allocator's bare exception. In a child process whose address space is
+// capped; the sanitizers' allocator aborts instead of throwing, so they skip it.
+TEST_F(TableDrawing, RunningOutOfMemoryRefusesTheDrawingInWords) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator does not throw";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's allocator does not throw";
+#endif
+#endif
+  const TableLines base(dxf::writeDrawingText(*db));
+  const std::string text = base.edited("1000", "1000", 997, 998);  // some 80 MB of empty cells
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    struct rlimit cap {};
+    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (40u << 20);
+    std::string error = "no limit";
+    if (pages > 0 && ::setrlimit(RLIMIT_AS, &cap) == 0) error = sim::win32::toUtf8(dxf::readDrawingText(text).error);
+    if (::write(fds[1], error.data(), error.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string error;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) error.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(error, "not enough memory to read the drawing");
 }
 
 TEST_F(TableDrawing, EzdxfOpensOurTablesAndFindsNoErrors) {

@@ -31,6 +31,8 @@ class AcDbSystemInternals {
   static AcDbDatabaseImpl& impl(const AcDbDatabase* db) { return *db->mImpl; }
 
   static void setExtensionDictionary(AcDbObject* obj, AcDbObjectId dictionaryId) { obj->mXDictionary = dictionaryId; }
+  // The extended data as the object holds it, looked at without a copy (files).
+  static const resbuf* xdata(const AcDbObject* obj) { return obj->mXData; }
 
   // An entity's layer set without checks or announcements (files, block
   // records); a name with a null id is resolved when the entity joins a database.

@@ -3,6 +3,7 @@
 // drawing-file layer, the console and tests. Module code never includes it.
 #include <any>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,28 @@ class AcDbStub {
   bool erasedAtOpen = false;  // to tell an erase from a modification at close
   bool appended = false;      // added while open; announced as appended at close
   int openCount() const { return readers + (writer ? 1 : 0); }
+};
+
+// Names compared without regard to case as the host compares symbol names and
+// header variables (towlower, character by character): hashed for lookups
+// that take any name without making a copy of it.
+struct AcDbNoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::wstring_view s) const noexcept;
+};
+struct AcDbNoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::wstring_view a, std::wstring_view b) const noexcept;
+};
+
+// A symbol table's records by name, for its lookups (AcDbSymbolTable::getAt,
+// has): records are only ever appended, taken in as they are looked for, and
+// renamed through setName, which adds the new name (the old one stays, seen
+// through by comparing names).
+struct AcDbSymbolIndex {
+  size_t indexed = 0;  // records taken in so far
+  std::unordered_multimap<std::wstring, size_t, AcDbNoCaseHash, AcDbNoCaseEqual> byName;  // name -> position
+  std::unordered_map<const AcDbStub*, size_t> positions;
 };
 
 // One header variable: its DXF items in file order ($LUNITS -> 70 2).
@@ -48,6 +71,8 @@ class AcDbDatabaseImpl {
   std::wstring fileName;  // Windows form; empty for a drawing never saved
   bool modifiedSinceSave = false;  // set by every announced change, cleared by the host on save
   std::vector<AcDbHeaderVar> header;
+  std::unordered_map<std::wstring, size_t, AcDbNoCaseHash, AcDbNoCaseEqual> headerIndex;  // name -> position
+  mutable std::unordered_map<const AcDbSymbolTable*, AcDbSymbolIndex> symbolIndex;
   mutable std::vector<AcDbDatabaseReactor*> reactors;
   // The drawing-file layer keeps here what it read but the database does not model.
   std::any fileData;
@@ -57,9 +82,9 @@ class AcDbDatabaseImpl {
   // Adds an object under a given handle (files); fails when the handle is taken.
   Acad::ErrorStatus addWithHandle(AcDbObjectId& id, AcDbObject* obj, AcDbHandle handle);
   // Header variables by name ("$LUNITS"), case-insensitive.
-  const resbuf* headerVar(const std::wstring& name) const;
+  const resbuf* headerVar(std::wstring_view name) const;
   // Takes ownership of items; keeps the variable's place when it exists.
-  void setHeaderVar(const std::wstring& name, resbuf* items);
+  void setHeaderVar(std::wstring_view name, resbuf* items);
   void clearHeader();
 
   // A new stub of this database (handle given, object not yet known).

@@ -8,15 +8,27 @@
 #include "dxf/tagstream.h"
 #include "dxf/typedtags.h"
 
+class AcDbEntity;
+class AcDbObject;
+class AcRxClass;
+class AcString;
+
 namespace dxf {
 
-// Reads the items of one object (after its type line, without its extended data).
+// Reads the tags of one object (after its type line, without its extended
+// data) straight from the file read: numbers as parsed when the file was
+// split, strings decoded into a buffer the filer keeps. One filer serves all
+// the objects of a file, started again on each.
 class ReadFiler : public AcDbDxfFiler {
  public:
-  ReadFiler(AcDbDatabase* db, std::vector<Item> items, int typeLine);
+  ReadFiler(AcDbDatabase* db, const FileText& file) : mDb(db), mFile(file) {}
+  // Starts on an object: its type line's tag and the tags to read.
+  void start(const Tag* head, const Tag* first, const Tag* last);
 
   AcDbDatabase* database() const override { return mDb; }
   Acad::ErrorStatus filerStatus() const override { return mStatus; }
+  // An error set once the object's items are all read names the object's
+  // type line; one set on the way names the item read last.
   void setError(Acad::ErrorStatus status, const std::wstring& message) override;
   const std::wstring& errorMessage() const { return mMessage; }
   int errorLine() const { return mErrorLine; }
@@ -40,14 +52,20 @@ class ReadFiler : public AcDbDxfFiler {
   Acad::ErrorStatus writeHandle(int, const AcDbHandle&) override { return Acad::eNotApplicable; }
 
  private:
-  // Items whose code has no value class in a result buffer are passed over.
+  // Tags whose code has no value class in a result buffer are passed over.
   void skipUnusable();
   AcDbDatabase* mDb;
-  std::vector<Item> mItems;
-  size_t mNext = 0;
-  bool mRead = false;  // an item was read since the start or the last push-back
-  int mTypeLine;
-  std::wstring mText;  // the string handed out by the last readItem
+  const FileText& mFile;
+  const Tag* mHead = nullptr;
+  const Tag* mFirst = nullptr;
+  const Tag* mNext = nullptr;
+  const Tag* mLast = nullptr;
+  const Tag* mItem = nullptr;      // the first tag of the item read last
+  const Tag* mPrevItem = nullptr;  // and of the one before, for a push-back
+  bool mRead = false;              // an item was read since the start or the last push-back
+  std::wstring mText;              // the string handed out by the last readItem
+  std::wstring mScratch;
+  std::vector<unsigned char> mBytes;
   Acad::ErrorStatus mStatus = Acad::eOk;
   std::wstring mMessage;
   int mErrorLine = 0;
@@ -84,19 +102,52 @@ class WriteFiler : public AcDbDxfFiler {
   // Points of a few header variables have no z.
   void writePoint2d(int code, const AcGePoint3d& value);
   void writeRaw(const RawTag& tag) { mOut.write(tag); }
+  void writeRaw(const FileText& file, const Tag& tag) { mOut.write(tag.code, file.value(tag)); }
   void writeText(int code, std::string_view utf8) { mOut.write(code, utf8); }
+  TagWriter& out() { return mOut; }
+  // The DXF type an object is written as (dxfTypeOf), found once per class.
+  std::string_view typeOf(const AcDbObject* obj);
+  // An entity's layer name as its layer (or, without one, the entity) holds it; null when none.
+  const AcString* layerNameOf(const AcDbEntity* entity) const;
+  // A buffer for text being compared, kept from one use to the next.
+  std::wstring& scratch() { return mScratch; }
   // A chain of items (header variables, extended data).
   void writeChain(const resbuf* chain);
+  // What is being written (an object, or a header variable by name), named
+  // by the refusal of a number no file can hold.
+  void setSubject(const AcDbObject* obj) { mSubject = obj, mVariable = nullptr; }
+  void setSubject(const std::wstring* headerVariable) { mSubject = nullptr, mVariable = headerVariable; }
 
  private:
+  // Infinities and NaNs would make a file no reader takes back: the first one fails the save.
+  bool finite(int code, double value);
   AcDbDatabase* mDb;
   TagWriter& mOut;
   Acad::ErrorStatus mStatus = Acad::eOk;
   std::wstring mMessage;
+  const AcDbObject* mSubject = nullptr;
+  const std::wstring* mVariable = nullptr;
+  std::vector<std::pair<const AcRxClass*, std::string>> mTypes;
+  std::wstring mScratch;
 };
 
-// A result-buffer chain holding copies of the items' values (the caller frees
-// it with acutRelRb). References become object ids of db.
-resbuf* itemsToChain(const std::vector<Item>& items, AcDbDatabase* db);
+// A result-buffer chain holding copies of the tags' values, each point's
+// coordinates joined (the caller frees it with acutRelRb). References become
+// object ids of db. flatPoint, when given, is set if a point had no z.
+resbuf* chainOf(const FileText& file, const Tag* first, const Tag* last, AcDbDatabase* db,
+                bool* flatPoint = nullptr);
+
+// A chain of the same items to be looked at and copied (setXData copies what
+// it is given), in buffers kept from one chain to the next: making it
+// allocates nothing once the buffers have grown. Valid until the next view.
+class ChainView {
+ public:
+  const resbuf* view(const FileText& file, const Tag* first, const Tag* last);
+
+ private:
+  std::vector<resbuf> mItems;
+  std::vector<std::wstring> mTexts;
+  std::vector<std::vector<unsigned char>> mBytes;
+};
 
 }  // namespace dxf

@@ -6,31 +6,23 @@
 
 #include "dbmain.h"
 #include "dxf/filer.h"
-#include "dxf/tagstream.h"
+#include "dxf/structure.h"
 
 namespace dxf {
-
-// One object's tags in a file: its type line and the tags after it.
-struct ObjectTags {
-  std::string type;
-  int line = 0;  // of the type's group code
-  const RawTag* first = nullptr;
-  const RawTag* last = nullptr;
-};
 
 // The DXF type an object is written as: the DXF name of its class (or of the
 // nearest parent that has one), the type read for a raw object; empty if none.
 std::string dxfTypeOf(const AcDbObject* obj);
 
-// A new object for a DXF type: an instance of the class registered under that
-// name, else a raw entity (where entities stand) or a raw object. Throws
-// FormatError when the class is of the wrong kind for the place.
-std::unique_ptr<AcDbObject> newObjectFor(const ObjectTags& tags, bool entity);
+// A new object of a class (null: none has the type), else a raw entity (where
+// entities stand) or a raw object. Throws FormatError when the class is of
+// the wrong kind for the place.
+std::unique_ptr<AcDbObject> newObjectFor(const ObjectTags& tags, AcRxClass* cls, bool entity);
 
 // The object's first extended-data tag (1001), or last.
-const RawTag* xdataStart(const RawTag* first, const RawTag* last);
+const Tag* xdataStart(const Tag* first, const Tag* last);
 // The tag holding the object's handle (group 5, or 105 for dimension styles); nullptr when none.
-const RawTag* handleTagOf(const ObjectTags& tags);
+const Tag* handleTagOf(const ObjectTags& tags);
 
 // While the reader fills an object in, it is open for write as far as the
 // object's own checks go; it closes again without announcements.
@@ -45,11 +37,13 @@ class FilingIn {
   AcDbStub* mStub;
 };
 
-// Before the object joins the database: keeps a raw object's tags and sets
-// the extended data. Throws FormatError.
-void prepare(AcDbObject* obj, const ObjectTags& tags);
-// Reads the object's fields (the object is in db). Throws FormatError.
-void fileIn(AcDbObject* obj, AcDbDatabase* db, const ObjectTags& tags);
+// Before the object joins the database: keeps a raw object's tags (sharing
+// the file) and sets the extended data. Throws FormatError.
+void prepare(AcDbObject* obj, const ObjectTags& tags, const std::shared_ptr<const FileText>& file,
+             ChainView& xdata);
+// Reads the object's fields through the filer (the object is in the filer's
+// database). Throws FormatError.
+void fileIn(ReadFiler& filer, AcDbObject* obj, const ObjectTags& tags);
 
 // Writes the type line, the fields and the extended data (and the entities
 // that belong to a raw one).

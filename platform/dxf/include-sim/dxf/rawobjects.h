@@ -2,27 +2,41 @@
 // Entities and objects of types without a class here (CIRCLE, TEXT, LAYOUT,
 // ACDBPLACEHOLDER, a vendor's object ...): their tags are kept as read and
 // written back unchanged, so a drawing loses nothing by passing through.
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbmain.h"
-#include "dxf/tagstream.h"
+#include "dxf/typedtags.h"
 
 namespace dxf {
+
+// Tags kept as read: a run of a file's tags, with the file they stand in
+// (shared by everything kept from it, so nothing is copied).
+struct TagSpan {
+  std::shared_ptr<const FileText> file;
+  const Tag* first = nullptr;
+  const Tag* last = nullptr;
+  const Tag* begin() const { return first; }
+  const Tag* end() const { return last; }
+  bool empty() const { return first == last; }
+  std::string_view value(const Tag& t) const { return file->value(t); }
+};
 
 // An entity that belongs to the one before it (VERTEX and SEQEND after a
 // POLYLINE, ATTRIB after an INSERT): written right after it.
 struct RawSub {
   std::string type;
-  std::vector<RawTag> tags;
+  TagSpan tags;
 };
 
 struct RawData {
-  std::string type;          // the DXF type name as read
-  std::vector<RawTag> tags;  // after the type line, up to the extended data
+  std::string type;  // the DXF type name as read
+  TagSpan tags;      // after the type line, up to the extended data
   // The extended data as read, and its items in written form: while the
   // object's extended data still writes the same, the original text goes back out.
-  std::vector<RawTag> xdata;
+  TagSpan xdata;
   std::string xdataForm;
   std::vector<RawSub> sequence;
 };
