@@ -92,12 +92,12 @@ Cell& SheetCells::place(int row, int column, Cell&& cell, bool replace) {
   // Cells mostly come in order (a file's rows, a filled range): appending skips the search.
   if (cells.empty() || cells.back().column < column) {
     ++size_;
-    return cells.emplace_back(column, std::move(cell)).cell;
+    return cells.emplace_back(ColumnCell{column, std::move(cell)}).cell;
   }
   auto c = columnAt(cells, column);
   if (c->column != column) {
     ++size_;
-    return cells.emplace(c, column, std::move(cell))->cell;
+    return cells.emplace(c, ColumnCell{column, std::move(cell)})->cell;
   }
   if (replace) c->cell = std::move(cell);
   return c->cell;
