@@ -33,6 +33,19 @@ inline void check(bool ok, const std::string& what) {
   if (!ok) fail(what);
 }
 
+// Whether to pass over inputs of faults that were handed on and are not
+// fixed yet: in the libFuzzer programs, so that fuzzing goes on finding
+// others, unless CB_FUZZ_KEEP_KNOWN_FAULTS is set (to minimise such an input);
+// never in the replay, which keeps showing them.
+inline bool skipKnownFaults() {
+#ifdef CB_FUZZ_SKIP_KNOWN_FAULTS
+  static const bool skip = std::getenv("CB_FUZZ_KEEP_KNOWN_FAULTS") == nullptr;
+  return skip;
+#else
+  return false;
+#endif
+}
+
 // A file of this process's own in the temporary folder, removed when the
 // process ends; readers that take a host path read the input from it.
 class ScratchFile {

@@ -7,20 +7,79 @@
 //                                  child process, and one that runs clean
 //                                  fails the run, so a fixed fault is noticed
 //                                  and its input moved among the regressions
+//
+// As in the fuzz runs (-malloc_limit_mb=512), a single allocation of more
+// than 512 MB counts as a crash: no input of a few kilobytes needs one, and
+// the machine might well grant it.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CB_REPLAY_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CB_REPLAY_ASAN 1
+#endif
+
+#ifdef CB_REPLAY_ASAN
+// The sanitizer's allocator keeps the limit; ASAN_OPTIONS applies on top.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=512:allocator_may_return_null=0"; }
+#else
+// Every operator new of the process (the libraries' too) comes here.
+namespace {
+constexpr size_t kAllocationLimit = size_t{512} << 20;
+void* allocate(size_t size, size_t alignment) {
+  if (size > kAllocationLimit) {
+    std::fprintf(stderr, "replay: an allocation of %zu bytes, past the limit of %zu MB\n", size, kAllocationLimit >> 20);
+    std::abort();
+  }
+  if (size == 0) size = 1;
+  void* p = alignment > alignof(std::max_align_t)
+                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                : std::malloc(size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+void* operator new(size_t size) { return allocate(size, 0); }
+void* operator new[](size_t size) { return allocate(size, 0); }
+void* operator new(size_t size, std::align_val_t a) { return allocate(size, static_cast<size_t>(a)); }
+void* operator new[](size_t size, std::align_val_t a) { return allocate(size, static_cast<size_t>(a)); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size, 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 namespace {
 
