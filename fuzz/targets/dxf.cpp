@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dbdatabase.h"
+#include "rxobject.h"
 #include "dxf/drawing.h"
 #include "dxf/tagstream.h"
 #include "fuzz_support.h"
@@ -24,31 +25,57 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   return "line " + std::to_string(line) + ": \"" + lineOf(a) + "\" was written \"" + lineOf(b) + "\"";
 }
 
-// Handed on (crashes/dxf/unfixed/unknown-table-handle): an object written
-// without a handle takes a new one at each read, so the handle seed drifts.
-// Fuzzing compares the rest; the replay compares all.
-std::string withoutHandleSeed(std::string text) {
-  const std::string key = "\n$HANDSEED\n  5\n";
-  const size_t at = text.find(key);
-  if (at != std::string::npos) {
-    const size_t value = at + key.size();
-    text.erase(value, text.find('\n', value) - value);
-  }
-  return text;
+// Handed on: inputs that the round trip changes for a reason already known
+// (each has its input in crashes/dxf/unfixed/). Fuzzing passes over them;
+// the replay keeps them.
+bool isResbufPointOnly(int code) {
+  return code == 19 || (code >= 113 && code <= 119) || (code >= 211 && code <= 219) || (code >= 1014 && code <= 1019);
 }
 
-// Handed on (crashes/dxf/unfixed/): inputs the round trip changes for a
-// reason already known. Fuzzing passes over them; the replay keeps them.
+// What the reader keeps as raw tags: a type without a class here, or a
+// table other than the four it reads into their own classes.
+bool isRaw(std::string_view type, std::string_view tableName) {
+  if (type == "TABLE")
+    return tableName != "LAYER" && tableName != "APPID" && tableName != "STYLE" && tableName != "BLOCK_RECORD";
+  return acrxFindAcRxClassByDxfName(sim::win32::fromUtf8(type).c_str()) == nullptr;
+}
+
 bool hasKnownRoundTripFault(std::string_view text) {
   // section-name-with-nul: a value holding a NUL is written cut at it.
   if (text.find('\0') != std::string_view::npos) return true;
-  // header-point-codes: a group code of 211-239 is read as one number and
-  // written as a point of three.
   try {
     dxf::TagReader reader(text);
     dxf::RawTag tag;
-    while (reader.next(tag))
-      if (tag.code >= 211 && tag.code <= 239) return true;
+    int previous = -1;
+    std::string section, type, tableName;
+    bool hasHandle = true;
+    // unknown-table-handle: a raw object read without a handle takes a new
+    // one at each read, so the handle seed drifts and the object moves among
+    // those written in handle order.
+    const auto rawWithoutHandle = [&] { return !hasHandle && isRaw(type, tableName); };
+    while (reader.next(tag)) {
+      // header-point-codes: a group code that a resbuf holds as a point and
+      // the reader as one number is written as a point of three.
+      if (isResbufPointOnly(tag.code)) return true;
+      // header-variable-without-value: written once, then lost.
+      if (previous == 9 && (tag.code == 9 || tag.code == 0)) return true;
+      if (tag.code == 0) {
+        if (rawWithoutHandle()) return true;
+        type = dxf::trimBlanks(tag.value);
+        tableName.clear();
+        if (type == "SECTION") section.clear();
+        hasHandle = type == "SECTION" || type == "ENDSEC" || type == "ENDTAB" || type == "EOF" || section == "HEADER" ||
+                    section == "CLASSES";
+      } else if (tag.code == 2 && previous == 0 && type == "SECTION") {
+        section = dxf::trimBlanks(tag.value);
+      } else if (tag.code == 2 && type == "TABLE" && tableName.empty()) {
+        tableName = dxf::trimBlanks(tag.value);
+      } else if (tag.code == 5 || tag.code == 105) {
+        hasHandle = true;
+      }
+      previous = tag.code;
+    }
+    if (rawWithoutHandle()) return true;
   } catch (const dxf::FormatError&) {
   }
   return false;
@@ -63,14 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (cbfuzz::skipKnownFaults() && hasKnownRoundTripFault(cbfuzz::bytes(data, size))) return 0;
-  std::string written = dxf::writeDrawingText(*read.database);
+  const std::string written = dxf::writeDrawingText(*read.database);
   dxf::ReadResult again = dxf::readDrawingText(written);
   cbfuzz::check(again.database != nullptr, "a written drawing cannot be read again: " + sim::win32::toUtf8(again.error));
-  std::string rewritten = dxf::writeDrawingText(*again.database);
-  if (cbfuzz::skipKnownFaults()) {
-    written = withoutHandleSeed(std::move(written));
-    rewritten = withoutHandleSeed(std::move(rewritten));
-  }
+  const std::string rewritten = dxf::writeDrawingText(*again.database);
   cbfuzz::check(rewritten == written, "a written drawing reads back as another drawing: " + firstDifference(written, rewritten));
   return 0;
 }
