@@ -31,6 +31,10 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 bool isResbufPointOnly(int code) {
   return code == 19 || (code >= 113 && code <= 119) || (code >= 211 && code <= 219) || (code >= 1014 && code <= 1019);
 }
+bool isResbufPoint(int code) {
+  return (code >= 10 && code <= 19) || (code >= 110 && code <= 119) || (code >= 210 && code <= 219) ||
+         (code >= 1010 && code <= 1019);
+}
 
 // What the reader keeps as raw tags: a type without a class here, or a
 // table other than the four it reads into their own classes.
@@ -48,7 +52,7 @@ bool hasKnownRoundTripFault(std::string_view text) {
     dxf::RawTag tag;
     int previous = -1;
     std::string section, type, tableName;
-    bool hasHandle = true;
+    bool hasHandle = true, inXData = false;
     // unknown-table-handle: a raw object read without a handle takes a new
     // one at each read, so the handle seed drifts and the object moves among
     // those written in handle order.
@@ -59,23 +63,30 @@ bool hasKnownRoundTripFault(std::string_view text) {
       if (isResbufPointOnly(tag.code)) return true;
       // header-variable-without-value: written once, then lost.
       if (previous == 9 && (tag.code == 9 || tag.code == 0)) return true;
+      // header-incomplete-point: a point of the header or of extended data
+      // without its Y is written as one of three, and a variable that also
+      // has a flat point is written flat the next time.
+      if ((section == "HEADER" || previous >= 1010) && isResbufPoint(previous) && tag.code != previous + 10) return true;
       if (tag.code == 0) {
         if (rawWithoutHandle()) return true;
         type = dxf::trimBlanks(tag.value);
         tableName.clear();
+        inXData = false;
         if (type == "SECTION") section.clear();
-        hasHandle = type == "SECTION" || type == "ENDSEC" || type == "ENDTAB" || type == "EOF" || section == "HEADER" ||
-                    section == "CLASSES";
+        hasHandle = type == "SECTION" || type == "ENDSEC" || type == "EOF" || (type == "ENDTAB" && section == "TABLES") ||
+                    section == "HEADER" || section == "CLASSES";
       } else if (tag.code == 2 && previous == 0 && type == "SECTION") {
         section = dxf::trimBlanks(tag.value);
       } else if (tag.code == 2 && type == "TABLE" && tableName.empty()) {
         tableName = dxf::trimBlanks(tag.value);
-      } else if (tag.code == 5 || tag.code == 105) {
+      } else if (tag.code == 1001) {
+        inXData = true;
+      } else if (!inXData && tag.code == (type == "DIMSTYLE" ? 105 : 5)) {
         hasHandle = true;
       }
       previous = tag.code;
     }
-    if (rawWithoutHandle()) return true;
+    if (rawWithoutHandle() || (section == "HEADER" && isResbufPoint(previous))) return true;
   } catch (const dxf::FormatError&) {
   }
   return false;
