@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (ULONG flag : flags) {
       DATE date = 0;
       if (FAILED(VarDateFromStr(text.c_str(), lcid, flag, &date))) continue;
-      cbfuzz::check(std::isfinite(date) && date >= -657434 && date < 2958466,
+      // 1 January 100 is day -657434; its times lie below it (-657434.25 is 06:00).
+      cbfuzz::check(std::isfinite(date) && std::trunc(date) >= -657434 && date < 2958466,
                     "a parsed date lies outside the years 100-9999");
       SYSTEMTIME parts{};
       cbfuzz::check(VariantTimeToSystemTime(date, &parts), "a parsed date has no parts");
