@@ -14,9 +14,7 @@
 
 namespace cbfuzz {
 
-inline std::string_view bytes(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // Text reaches the platform as UTF-8 from files and the console; invalid
 // sequences become replacement characters there too.

@@ -46,7 +46,8 @@ namespace {
 constexpr size_t kAllocationLimit = size_t{512} << 20;
 void* allocate(size_t size, size_t alignment) {
   if (size > kAllocationLimit) {
-    std::fprintf(stderr, "replay: an allocation of %zu bytes, past the limit of %zu MB\n", size, kAllocationLimit >> 20);
+    std::fprintf(stderr, "replay: an allocation of %zu bytes, past the limit of %zu MB\n", size,
+                 kAllocationLimit >> 20);
     std::abort();
   }
   if (size == 0) size = 1;

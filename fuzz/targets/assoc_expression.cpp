@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < parsed.names.size(); ++i) values.push_back(1.5 + static_cast<double>(i));
   double result = 0;
   const Acad::ErrorStatus computed = detail::evaluateParsed(parsed, values, result, message);
-  if (computed == Acad::eOk) cbfuzz::check(std::isfinite(result), "an expression computed to a number that is not finite");
+  if (computed == Acad::eOk)
+    cbfuzz::check(std::isfinite(result), "an expression computed to a number that is not finite");
 
   // Fresh names (none of the expression's own) stand for its parameters.
   std::vector<std::wstring> fresh;

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.size() <= kRegexLimit) compareWithRegex(text, matched, handle, cell);
   if (matched) {
     CString handle2, cell2;
-    cbfuzz::check(matchTableCellReference(makeTableCellReference(handle, cell), handle2, cell2) &&
-                      handle2 == handle && cell2 == cell,
+    cbfuzz::check(matchTableCellReference(makeTableCellReference(handle, cell), handle2, cell2) && handle2 == handle &&
+                      cell2 == cell,
                   "a reference made from a matched one matches otherwise");
   }
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "dbdatabase.h"
-#include "rxobject.h"
 #include "dxf/drawing.h"
 #include "dxf/tagstream.h"
 #include "fuzz_support.h"
+#include "rxobject.h"
 
 namespace {
 
@@ -66,15 +66,16 @@ bool hasKnownRoundTripFault(std::string_view text) {
       // header-incomplete-point: a point of the header or of extended data
       // without its Y is written as one of three, and a variable that also
       // has a flat point is written flat the next time.
-      if ((section == "HEADER" || previous >= 1010) && isResbufPoint(previous) && tag.code != previous + 10) return true;
+      if ((section == "HEADER" || previous >= 1010) && isResbufPoint(previous) && tag.code != previous + 10)
+        return true;
       if (tag.code == 0) {
         if (rawWithoutHandle()) return true;
         type = dxf::trimBlanks(tag.value);
         tableName.clear();
         inXData = false;
         if (type == "SECTION") section.clear();
-        hasHandle = type == "SECTION" || type == "ENDSEC" || type == "EOF" || (type == "ENDTAB" && section == "TABLES") ||
-                    section == "HEADER" || section == "CLASSES";
+        hasHandle = type == "SECTION" || type == "ENDSEC" || type == "EOF" ||
+                    (type == "ENDTAB" && section == "TABLES") || section == "HEADER" || section == "CLASSES";
       } else if (tag.code == 2 && previous == 0 && type == "SECTION") {
         section = dxf::trimBlanks(tag.value);
       } else if (tag.code == 2 && type == "TABLE" && tableName.empty()) {
@@ -103,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cbfuzz::skipKnownFaults() && hasKnownRoundTripFault(cbfuzz::bytes(data, size))) return 0;
   const std::string written = dxf::writeDrawingText(*read.database);
   dxf::ReadResult again = dxf::readDrawingText(written);
-  cbfuzz::check(again.database != nullptr, "a written drawing cannot be read again: " + sim::win32::toUtf8(again.error));
+  cbfuzz::check(again.database != nullptr,
+                "a written drawing cannot be read again: " + sim::win32::toUtf8(again.error));
   const std::string rewritten = dxf::writeDrawingText(*again.database);
-  cbfuzz::check(rewritten == written, "a written drawing reads back as another drawing: " + firstDifference(written, rewritten));
+  cbfuzz::check(rewritten == written,
+                "a written drawing reads back as another drawing: " + firstDifference(written, rewritten));
   return 0;
 }

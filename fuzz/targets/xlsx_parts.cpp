@@ -8,6 +8,8 @@
 #include <zip.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cwctype>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,11 +66,26 @@ bool writePackage(const std::string& path, const Parts& parts) {
   return true;
 }
 
-bool sameWidth(double a, double b) { return a == b || std::fabs(a - b) <= 1e-9 * std::fmax(std::fabs(a), std::fabs(b)); }
+bool sameWidth(double a, double b) {
+  return a == b || std::fabs(a - b) <= 1e-9 * std::fmax(std::fabs(a), std::fabs(b));
+}
+
+// A value for a message: kind and text, control characters as \xNN.
+std::string shown(const excel::CellValue& v) {
+  std::string text;
+  for (char c : sim::win32::toUtf8(v.text)) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+    text += static_cast<unsigned char>(c) < 0x20 ? std::string(hex) : std::string(1, c);
+  }
+  return "kind " + std::to_string(static_cast<int>(v.kind)) + " number " + std::to_string(v.number) + " boolean " +
+         std::to_string(v.boolean) + " text \"" + text + "\"";
+}
 
 bool sameValue(const excel::CellValue& a, const excel::CellValue& b) {
   if (a.kind != b.kind) return false;
-  if (a.kind == excel::CellValue::Kind::kNumber) return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
+  if (a.kind == excel::CellValue::Kind::kNumber)
+    return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
   return a == b;
 }
 
@@ -81,17 +98,20 @@ void compareSheets(const excel::Sheet& a, const excel::Sheet& b) {
   cbfuzz::check(a.columnSpans().size() == b.columnSpans().size(), sheet + "its column widths changed");
   for (size_t i = 0; i < a.columnSpans().size(); ++i) {
     const excel::ColumnSpan &x = a.columnSpans()[i], &y = b.columnSpans()[i];
-    cbfuzz::check(x.first == y.first && x.last == y.last && sameWidth(x.width, y.width),
-                  sheet + "the width of columns " + std::to_string(x.first) + "-" + std::to_string(x.last) + " changed");
+    cbfuzz::check(
+        x.first == y.first && x.last == y.last && sameWidth(x.width, y.width),
+        sheet + "the width of columns " + std::to_string(x.first) + "-" + std::to_string(x.last) + " changed");
   }
   cbfuzz::check(a.cells().size() == b.cells().size(), sheet + "its number of cells changed");
   auto other = b.cells().begin();
   for (const excel::PlacedCell& cell : a.cells()) {
     const excel::PlacedCell again = *other;
     ++other;
-    const std::string where = sheet + "cell R" + std::to_string(cell.at.row) + "C" + std::to_string(cell.at.column) + ": ";
+    const std::string where =
+        sheet + "cell R" + std::to_string(cell.at.row) + "C" + std::to_string(cell.at.column) + ": ";
     cbfuzz::check(cell.at == again.at, where + "it moved");
-    cbfuzz::check(sameValue(cell.cell.value, again.cell.value), where + "its value changed");
+    cbfuzz::check(sameValue(cell.cell.value, again.cell.value),
+                  where + "its value changed from " + shown(cell.cell.value) + " to " + shown(again.cell.value));
     cbfuzz::check(cell.cell.formula == again.cell.formula, where + "its formula changed");
     cbfuzz::check(cell.cell.numberFormat == again.cell.numberFormat, where + "its number format changed");
   }
@@ -104,10 +124,61 @@ void compareWorkbooks(const excel::Workbook& a, const excel::Workbook& b) {
   cbfuzz::check(a.names() == b.names(), "the defined names changed");
 }
 
+// Handed on: inputs of faults already known (each has its input in
+// crashes/xlsx_parts/unfixed/). Fuzzing passes over them; the replay keeps them.
+
+// cell-reference-of-many-letters: a reference's column (and row) is summed
+// up before its length is checked, and overflows. Any attribute value that
+// starts with 7 capital letters, or with capitals and 10 digits, is taken for one.
+bool hasOverflowingReference(std::string_view input) {
+  for (size_t at = input.find("=\""); at != std::string_view::npos; at = input.find("=\"", at + 1)) {
+    size_t i = at + 2, letters = 0, digits = 0;
+    for (; i < input.size() && input[i] >= 'A' && input[i] <= 'Z'; ++i) ++letters;
+    for (; i < input.size() && input[i] >= '0' && input[i] <= '9'; ++i) ++digits;
+    if (letters >= 7 || digits >= 10) return true;
+  }
+  return false;
+}
+
+// text-escape-adjacent: a literal "_xHHHH" before a character written as an
+// escape ("_x0001_") reads back as the escape "_xHHHH_".
+bool hasEscapeBeforeEscapedCharacter(const std::wstring& text) {
+  for (size_t at = text.find(L"_x"); at != std::wstring::npos && at + 6 < text.size(); at = text.find(L"_x", at + 1)) {
+    bool hex = true;
+    for (size_t k = at + 2; k < at + 6; ++k) hex = hex && std::iswxdigit(text[k]);
+    const wchar_t next = text[at + 6];
+    if (hex && ((next < 0x20 && next != L'\t' && next != L'\n') || next == 0xFFFE || next == 0xFFFF)) return true;
+  }
+  return false;
+}
+
+// column-width-1e308: a huge width is written as "inf", which no reader
+// takes, and widths of some 3e7 characters are known to fail too.
+bool isHugeWidth(double width) { return !(width < 1e7); }
+
+bool hasKnownWorkbookFault(const excel::Workbook& workbook) {
+  for (size_t i = 0; i < workbook.sheetCount(); ++i) {
+    const excel::Sheet& sheet = workbook.sheet(i);
+    if (isHugeWidth(sheet.defaultColumnWidth())) return true;
+    for (const excel::ColumnSpan& span : sheet.columnSpans())
+      if (isHugeWidth(span.width)) return true;
+    if (hasEscapeBeforeEscapedCharacter(sheet.name())) return true;
+    for (const excel::PlacedCell& placed : sheet.cells())
+      if (hasEscapeBeforeEscapedCharacter(placed.cell.value.text) ||
+          hasEscapeBeforeEscapedCharacter(placed.cell.formula) ||
+          hasEscapeBeforeEscapedCharacter(placed.cell.numberFormat.code()))
+        return true;
+  }
+  for (const excel::DefinedName& name : workbook.names())
+    if (hasEscapeBeforeEscapedCharacter(name.name) || hasEscapeBeforeEscapedCharacter(name.refersTo)) return true;
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const cbfuzz::ScratchFile package("parts.xlsx"), written("written.xlsx");
+  if (cbfuzz::skipKnownFaults() && hasOverflowingReference(cbfuzz::bytes(data, size))) return 0;
   const Parts parts = splitParts(cbfuzz::bytes(data, size));
   if (!writePackage(package.path(), parts)) return 0;
   excel::ReadResult read = excel::readXlsx(package.path(), cbfuzz::fuzzReadLimits());
@@ -117,10 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   cbfuzz::showCells(*read.workbook);
 
+  if (cbfuzz::skipKnownFaults() && hasKnownWorkbookFault(*read.workbook)) return 0;
   // The writer may refuse a workbook it cannot write (no visible sheet ...), saying why.
   if (!excel::writeXlsx(*read.workbook, written.path()).empty()) return 0;
   excel::ReadResult again = excel::readXlsx(written.path());
-  cbfuzz::check(again.workbook != nullptr, "a written workbook cannot be read again: " + sim::win32::toUtf8(again.error));
+  cbfuzz::check(again.workbook != nullptr,
+                "a written workbook cannot be read again: " + sim::win32::toUtf8(again.error));
   compareWorkbooks(*read.workbook, *again.workbook);
   return 0;
 }

@@ -165,9 +165,9 @@ void expectSameAsRegex(const std::wstring& text) {
 TEST(TableCellReference, MatchesAsTheRegularExpressionDid) {
   // Texts stitched from the pieces a reference is made of, so that near
   // misses, overlapping candidates and embedded NULs come up often.
-  const std::wstring pieces[] = {L"Table(", L"Table(", L"Table(1A).", L"Table", L"(", L")", L").", L").", L".",
-                                 L"$",      L"1A",     L"B",           L"7",     L" ", L"\u00c4", std::wstring(1, L'\0'),
-                                 L"$B$2"};
+  const std::wstring pieces[] = {L"Table(", L"Table(", L"Table(1A).", L"Table",  L"(",    L")",
+                                 L").",     L").",     L".",           L"$",      L"1A",   L"B",
+                                 L"7",      L" ",      L"\u00c4",      L"$B$2",   std::wstring(1, L'\0')};
   std::mt19937 random(20240611);
   std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1), count(0, 12);
   for (int i = 0; i < 20000; ++i) {
