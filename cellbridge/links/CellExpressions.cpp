@@ -1,13 +1,17 @@
 #include "links/CellExpressions.h"
 
-#include <regex>
-
 namespace {
 
 // Two letters reach ZZ; a third letter would be needed beyond it.
 constexpr int kLastTwoLetterColumn = 26 * 26 + 26;
 
 bool isLetter(wchar_t ch) { return ch >= L'A' && ch <= L'Z'; }
+
+// ASCII only, as the pattern [a-zA-Z0-9] of the stored form reads.
+bool isHandleChar(wchar_t ch) {
+  return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9');
+}
+bool isCellNameChar(wchar_t ch) { return isHandleChar(ch) || ch == L'$'; }
 
 }  // namespace
 
@@ -59,12 +63,32 @@ CString makeTableCellReference(const CString& handle, const CString& cellName) {
 }
 
 bool matchTableCellReference(const CString& text, CString& handle, CString& cellName) {
-  if (text.IsEmpty()) return false;
-  // Links are matched one by one during updates; the pattern is built once.
-  static const std::wregex pattern(L"Table\\(([a-zA-Z0-9]+)\\)\\.([a-zA-Z0-9$]+)", std::regex::ECMAScript);
-  std::wcmatch match;
-  if (!std::regex_search(text.GetString(), text.GetString() + text.GetLength(), match, pattern)) return false;
-  handle = CString(match[1].first, static_cast<int>(match[1].length()));
-  cellName = CString(match[2].first, static_cast<int>(match[2].length()));
-  return true;
+  // A plain scan rather than std::regex, whose matcher recurses once per
+  // character and overflows the stack on a long link. It finds what the
+  // search for Table\(([a-zA-Z0-9]+)\)\.([a-zA-Z0-9$]+) finds: the leftmost
+  // "Table(" whose handle (its whole run of letters and digits, since ')'
+  // cannot stand inside the run) is followed by ")." and a nonempty cell
+  // name, taken as far as its characters go. A candidate that fails gives
+  // way to the next "Table(", which may start inside its handle.
+  static const wchar_t kPrefix[] = L"Table(";
+  constexpr int kPrefixLength = static_cast<int>(sizeof kPrefix / sizeof kPrefix[0]) - 1;
+  const wchar_t* s = text.GetString();
+  const int n = text.GetLength();
+  for (int start = 0; start + kPrefixLength <= n; ++start) {
+    int at = 0;
+    while (at < kPrefixLength && s[start + at] == kPrefix[at]) ++at;
+    if (at < kPrefixLength) continue;
+    const int handleStart = start + kPrefixLength;
+    int handleEnd = handleStart;
+    while (handleEnd < n && isHandleChar(s[handleEnd])) ++handleEnd;
+    if (handleEnd == handleStart || handleEnd + 1 >= n || s[handleEnd] != L')' || s[handleEnd + 1] != L'.') continue;
+    const int cellStart = handleEnd + 2;
+    int cellEnd = cellStart;
+    while (cellEnd < n && isCellNameChar(s[cellEnd])) ++cellEnd;
+    if (cellEnd == cellStart) continue;
+    handle = CString(s + handleStart, handleEnd - handleStart);
+    cellName = CString(s + cellStart, cellEnd - cellStart);
+    return true;
+  }
+  return false;
 }

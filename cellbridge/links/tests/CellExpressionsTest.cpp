@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
 #include <string>
 
 #include "links/CellExpressions.h"
@@ -89,6 +91,8 @@ TEST(TableCellReference, BuiltFromHandleAndCellName) {
   EXPECT_STREQ(makeTableCellReference(L"1F", makeCellName(12, 28)), L"Table(1F).$AB$12");
 }
 
+void expectSameAsRegex(const std::wstring& text);
+
 TEST(TableCellReference, Matching) {
   struct Case {
     const wchar_t* text;
@@ -114,6 +118,17 @@ TEST(TableCellReference, Matching) {
       {L"Table(2A3 ).$B$4", nullptr, nullptr},
       {L"Table(\u00c43).$B$4", nullptr, nullptr},
       {L"C:\\Data\\Sizes.xlsx*Sheet1*$C$7", nullptr, nullptr},
+      {L"Table(Table(1A).$B$2", L"1A", L"$B$2"},
+      {L"Table(1A)Table(2B).$C$3", L"2B", L"$C$3"},
+      {L"Table(1A).Table(2B).$C$3", L"1A", L"Table"},
+      {L"Table(1A).(2B).$C$3", nullptr, nullptr},
+      {L"Table(1A).$", L"1A", L"$"},
+      {L"Table(1A)..$B$1 Table(2B).$", L"2B", L"$"},
+      {L"Table((1A).$B$1", nullptr, nullptr},
+      {L"Table(1A)).$B$1", nullptr, nullptr},
+      {L"Table(1ATable(2B).$C$3", L"2B", L"$C$3"},
+      {L"Table(1A).$B\u00c4$1", L"1A", L"$B"},
+      {L"Table(1A).\u00c4$B$1", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     CString handle = L"untouched", cell = L"untouched";
@@ -121,6 +136,73 @@ TEST(TableCellReference, Matching) {
     ASSERT_EQ(matched, c.handle != nullptr) << c.text;
     EXPECT_STREQ(handle, matched ? c.handle : L"untouched") << c.text;
     EXPECT_STREQ(cell, matched ? c.cell : L"untouched") << c.text;
+    expectSameAsRegex(c.text);
+  }
+}
+
+// The search the matcher replaces, kept here as the reference on short texts
+// (its matcher recurses once per character).
+struct RegexMatch {
+  bool matched = false;
+  std::wstring handle, cell;
+};
+RegexMatch regexMatch(const std::wstring& text) {
+  static const std::wregex pattern(L"Table\\(([a-zA-Z0-9]+)\\)\\.([a-zA-Z0-9$]+)", std::regex::ECMAScript);
+  std::wsmatch m;
+  if (!std::regex_search(text, m, pattern)) return {};
+  return {true, m[1].str(), m[2].str()};
+}
+
+void expectSameAsRegex(const std::wstring& text) {
+  const RegexMatch expected = regexMatch(text);
+  CString handle = L"untouched", cell = L"untouched";
+  const bool matched = matchTableCellReference(CString(text.c_str(), static_cast<int>(text.size())), handle, cell);
+  ASSERT_EQ(matched, expected.matched) << text;
+  EXPECT_EQ(std::wstring(handle.GetString()), matched ? expected.handle : L"untouched") << text;
+  EXPECT_EQ(std::wstring(cell.GetString()), matched ? expected.cell : L"untouched") << text;
+}
+
+TEST(TableCellReference, MatchesAsTheRegularExpressionDid) {
+  // Texts stitched from the pieces a reference is made of, so that near
+  // misses, overlapping candidates and embedded NULs come up often.
+  const std::wstring pieces[] = {L"Table(", L"Table(", L"Table(1A).", L"Table",  L"(",    L")",
+                                 L").",     L").",     L".",           L"$",      L"1A",   L"B",
+                                 L"7",      L" ",      L"\u00c4",      L"$B$2",   std::wstring(1, L'\0')};
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1), count(0, 12);
+  for (int i = 0; i < 20000; ++i) {
+    std::wstring text;
+    for (size_t n = count(random); n > 0; --n) text += pieces[piece(random)];
+    expectSameAsRegex(text);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(TableCellReference, LongLinksAreMatchedWithoutExhaustingTheStack) {
+  // The regular expression overflowed a 1 MB stack at 4,000 characters.
+  const size_t kLength = 100000;
+  const std::wstring letters(kLength, L'A'), dollars(kLength, L'$');
+  std::wstring candidates;
+  while (candidates.size() < kLength) candidates += L"Table(";
+  struct Case {
+    std::wstring text;
+    const wchar_t* handle;  // nullptr: no match; empty: the long run
+    const wchar_t* cell;
+  } cases[] = {
+      {L"Table(" + letters + L").$B$2", L"", L"$B$2"},
+      {L"Table(1A)." + dollars, L"1A", L""},
+      {std::wstring(kLength, L'x') + L"Table(1A).$B$2", L"1A", L"$B$2"},
+      {candidates + L"9).$C$3", L"9", L"$C$3"},
+      {L"Table(" + letters + L")", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    CString handle, cell;
+    const bool matched =
+        matchTableCellReference(CString(c.text.c_str(), static_cast<int>(c.text.size())), handle, cell);
+    ASSERT_EQ(matched, c.handle != nullptr) << c.text.substr(0, 40);
+    if (!matched) continue;
+    EXPECT_EQ(std::wstring(handle.GetString()), *c.handle ? c.handle : letters) << c.text.substr(0, 40);
+    EXPECT_EQ(std::wstring(cell.GetString()), *c.cell ? c.cell : dollars) << c.text.substr(0, 40);
   }
 }
 

@@ -38,6 +38,15 @@ int escapeAt(std::basic_string_view<C> s, size_t i) {
 
 bool needsEscape(wchar_t c) { return (c < 0x20 && c != L'\t' && c != L'\n') || c == 0xFFFE || c == 0xFFFF; }
 
+// A literal "_xHHHH" that would read back as an escape once written: followed
+// by "_", or by a character that is itself written as an escape ("_x0001_").
+bool readsAsEscape(std::wstring_view s, size_t i) {
+  if (i + 7 > s.size() || s[i] != L'_' || s[i + 1] != L'x') return false;
+  for (size_t k = i + 2; k < i + 6; ++k)
+    if (hexValue(s[k]) < 0) return false;
+  return s[i + 6] == L'_' || needsEscape(s[i + 6]);
+}
+
 }  // namespace
 
 std::wstring decodeText(std::string_view utf8) {
@@ -72,7 +81,7 @@ std::string encodeText(std::wstring_view text) {
     const wchar_t c = text[i];
     if (needsEscape(c)) {
       escape(static_cast<unsigned>(c));
-    } else if (c == L'_' && escapeAt(text, i) >= 0) {
+    } else if (readsAsEscape(text, i)) {
       escape(L'_');  // keeps a literal "_x0041_" from reading back as "A"
     } else {
       escaped += c;

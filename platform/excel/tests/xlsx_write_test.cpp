@@ -105,6 +105,8 @@ TEST_F(WriteXlsx, WhatIsWrittenReadsBackTheSame) {
   Workbook book = everything();
   // Texts XML cannot hold, and one that looks like the escape of one.
   set(book.sheet(0), L"B6", V::ofText(L"bell\x07 and _x0041_ stay"));
+  // A literal "_x000D" before a character written as an escape.
+  set(book.sheet(0), L"B7", V::ofText(L"x_x000D\x01 stays"));
   const std::string file = path("book.xlsx");
   ASSERT_EQ(writeXlsx(book, file), L"");
   ReadResult r = readXlsx(file);

@@ -1,0 +1,113 @@
+// The DXF reader: a drawing that was read is written and read again, which
+// must succeed and give the drawing the first read gave (written alike).
+#include <string>
+
+#include "dbdatabase.h"
+#include "dxf/drawing.h"
+#include "dxf/tagstream.h"
+#include "fuzz_support.h"
+#include "rxobject.h"
+
+namespace {
+
+// Where two written drawings part: the first line that differs, in both.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0, line = 1;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) {
+    if (a[at] == '\n') ++line;
+    ++at;
+  }
+  const auto lineOf = [&](const std::string& s) {
+    const size_t start = s.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    return s.substr(from, s.find('\n', from) - from);
+  };
+  return "line " + std::to_string(line) + ": \"" + lineOf(a) + "\" was written \"" + lineOf(b) + "\"";
+}
+
+// Handed on: inputs that the round trip changes for a reason already known
+// (each has its input in crashes/dxf/unfixed/). Fuzzing passes over them;
+// the replay keeps them.
+bool isResbufPointOnly(int code) {
+  return code == 19 || (code >= 113 && code <= 119) || (code >= 211 && code <= 219) || (code >= 1014 && code <= 1019);
+}
+bool isResbufPoint(int code) {
+  return (code >= 10 && code <= 19) || (code >= 110 && code <= 119) || (code >= 210 && code <= 219) ||
+         (code >= 1010 && code <= 1019);
+}
+
+// What the reader keeps as raw tags: a type without a class here, or a
+// table other than the four it reads into their own classes.
+bool isRaw(std::string_view type, std::string_view tableName) {
+  if (type == "TABLE")
+    return tableName != "LAYER" && tableName != "APPID" && tableName != "STYLE" && tableName != "BLOCK_RECORD";
+  return acrxFindAcRxClassByDxfName(sim::win32::fromUtf8(type).c_str()) == nullptr;
+}
+
+bool hasKnownRoundTripFault(std::string_view text) {
+  // section-name-with-nul: a value holding a NUL is written cut at it.
+  if (text.find('\0') != std::string_view::npos) return true;
+  try {
+    dxf::TagReader reader(text);
+    dxf::RawTag tag;
+    int previous = -1;
+    std::string section, type, tableName;
+    bool hasHandle = true, inXData = false;
+    // unknown-table-handle: a raw object read without a handle takes a new
+    // one at each read, so the handle seed drifts and the object moves among
+    // those written in handle order.
+    const auto rawWithoutHandle = [&] { return !hasHandle && isRaw(type, tableName); };
+    while (reader.next(tag)) {
+      // header-point-codes: a group code that a resbuf holds as a point and
+      // the reader as one number is written as a point of three.
+      if (isResbufPointOnly(tag.code)) return true;
+      // header-variable-without-value: written once, then lost.
+      if (previous == 9 && (tag.code == 9 || tag.code == 0)) return true;
+      // header-incomplete-point: a point of the header or of extended data
+      // without its Y is written as one of three, and a variable that also
+      // has a flat point is written flat the next time.
+      if ((section == "HEADER" || previous >= 1010) && isResbufPoint(previous) && tag.code != previous + 10)
+        return true;
+      if (tag.code == 0) {
+        if (rawWithoutHandle()) return true;
+        type = dxf::trimBlanks(tag.value);
+        tableName.clear();
+        inXData = false;
+        if (type == "SECTION") section.clear();
+        hasHandle = type == "SECTION" || type == "ENDSEC" || type == "EOF" ||
+                    (type == "ENDTAB" && section == "TABLES") || section == "HEADER" || section == "CLASSES";
+      } else if (tag.code == 2 && previous == 0 && type == "SECTION") {
+        section = dxf::trimBlanks(tag.value);
+      } else if (tag.code == 2 && type == "TABLE" && tableName.empty()) {
+        tableName = dxf::trimBlanks(tag.value);
+      } else if (tag.code == 1001) {
+        inXData = true;
+      } else if (!inXData && tag.code == (type == "DIMSTYLE" ? 105 : 5)) {
+        hasHandle = true;
+      }
+      previous = tag.code;
+    }
+    if (rawWithoutHandle() || (section == "HEADER" && isResbufPoint(previous))) return true;
+  } catch (const dxf::FormatError&) {
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  dxf::ReadResult read = dxf::readDrawingText(std::string(cbfuzz::bytes(data, size)));
+  if (!read.database) {
+    cbfuzz::check(!read.error.empty(), "a refused drawing came without a message");
+    return 0;
+  }
+  if (cbfuzz::skipKnownFaults() && hasKnownRoundTripFault(cbfuzz::bytes(data, size))) return 0;
+  const std::string written = dxf::writeDrawingText(*read.database);
+  dxf::ReadResult again = dxf::readDrawingText(written);
+  cbfuzz::check(again.database != nullptr,
+                "a written drawing cannot be read again: " + sim::win32::toUtf8(again.error));
+  const std::string rewritten = dxf::writeDrawingText(*again.database);
+  cbfuzz::check(rewritten == written,
+                "a written drawing reads back as another drawing: " + firstDifference(written, rewritten));
+  return 0;
+}
