@@ -28,9 +28,6 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 // Handed on: inputs that the round trip changes for a reason already known
 // (each has its input in crashes/dxf/unfixed/). Fuzzing passes over them;
 // the replay keeps them.
-bool isResbufPointOnly(int code) {
-  return code == 19 || (code >= 113 && code <= 119) || (code >= 211 && code <= 219) || (code >= 1014 && code <= 1019);
-}
 bool isResbufPoint(int code) {
   return (code >= 10 && code <= 19) || (code >= 110 && code <= 119) || (code >= 210 && code <= 219) ||
          (code >= 1010 && code <= 1019);
@@ -58,9 +55,6 @@ bool hasKnownRoundTripFault(std::string_view text) {
     // those written in handle order.
     const auto rawWithoutHandle = [&] { return !hasHandle && isRaw(type, tableName); };
     while (reader.next(tag)) {
-      // header-point-codes: a group code that a resbuf holds as a point and
-      // the reader as one number is written as a point of three.
-      if (isResbufPointOnly(tag.code)) return true;
       // header-variable-without-value: written once, then lost.
       if (previous == 9 && (tag.code == 9 || tag.code == 0)) return true;
       // header-incomplete-point: a point of the header or of extended data

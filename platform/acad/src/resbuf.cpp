@@ -34,19 +34,20 @@ AcRbValueKind acutRbValueKind(int t) {
   if (t == -4 || t == -5 || t == -6) return AcRbValueKind::kString;
   if (t < 0) return AcRbValueKind::kNone;
   if (t <= 9) return AcRbValueKind::kString;
-  if (t <= 19) return AcRbValueKind::kPoint;
+  // A point is an x code whose y and z are at +10 and +20, as DXF defines them.
+  if (t <= 18) return AcRbValueKind::kPoint;
   if (t <= 59) return AcRbValueKind::kReal;
   if (t <= 79) return AcRbValueKind::kShort;
   if (t <= 89) return AcRbValueKind::kNone;
   if (t <= 99) return AcRbValueKind::kLong;
   if (t <= 109) return AcRbValueKind::kString;
-  if (t <= 119) return AcRbValueKind::kPoint;
+  if (t <= 112) return AcRbValueKind::kPoint;
   if (t <= 149) return AcRbValueKind::kReal;
   if (t <= 159) return AcRbValueKind::kNone;
   if (t <= 169) return AcRbValueKind::kInt64;
   if (t <= 179) return AcRbValueKind::kShort;
-  if (t <= 209) return AcRbValueKind::kNone;
-  if (t <= 219) return AcRbValueKind::kPoint;
+  if (t == 210) return AcRbValueKind::kPoint;
+  if (t < 210) return AcRbValueKind::kNone;
   if (t <= 239) return AcRbValueKind::kReal;
   if (t <= 269) return AcRbValueKind::kNone;
   if (t <= 299) return AcRbValueKind::kShort;
@@ -67,7 +68,7 @@ AcRbValueKind acutRbValueKind(int t) {
   if (t < 1000) return AcRbValueKind::kNone;
   if (t == 1004) return AcRbValueKind::kBinary;
   if (t <= 1009) return AcRbValueKind::kString;
-  if (t <= 1019) return AcRbValueKind::kPoint;
+  if (t <= 1013) return AcRbValueKind::kPoint;
   if (t <= 1059) return AcRbValueKind::kReal;
   if (t <= 1070) return AcRbValueKind::kShort;
   if (t == 1071) return AcRbValueKind::kLong;

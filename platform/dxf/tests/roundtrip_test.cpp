@@ -1,0 +1,50 @@
+// Drawings read, written and read again: the second text is the first, and
+// each holds what the file read held.
+#include "drawing_support.h"
+
+using namespace dxftest;
+
+namespace {
+
+std::string headerOf(const std::string& body) { return "0\nSECTION\n2\nHEADER\n" + body + "0\nENDSEC\n0\nEOF\n"; }
+
+// A header variable's tags in a written text, "code value" each, or "absent".
+std::string variableIn(const std::string& text, const std::string& name) {
+  const std::vector<dxf::RawTag> tags = tagsOf(text);
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (tags[i].code != 9 || dxf::trimBlanks(tags[i].value) != name) continue;
+    std::string out;
+    for (size_t k = i + 1; k < tags.size() && tags[k].code != 9 && tags[k].code != 0; ++k)
+      out += (out.empty() ? "" : " ") + std::to_string(tags[k].code) + " " + std::string(dxf::trimBlanks(tags[k].value));
+    return out;
+  }
+  return "absent";
+}
+
+TEST(RoundTrip, HeaderVariablesAreWrittenAsRead) {
+  struct Case {
+    const char* what;
+    const char* body;
+    const char* name;
+    const char* written;
+  } cases[] = {
+      {"a number at a code beside a point's", "9\n$A\n214\n1\n19\n2\n1014\n3\n", "$A", "214 1.0 19 2.0 1014 3.0"},
+      {"a point of three", "9\n$A\n10\n1\n20\n2\n30\n3\n", "$A", "10 1.0 20 2.0 30 3.0"},
+  };
+  for (const Case& c : cases) {
+    dxf::ReadResult r = dxf::readDrawingText(headerOf(c.body));
+    ASSERT_TRUE(r.database) << c.what << ": " << sim::win32::toUtf8(r.error);
+    const std::string written = dxf::writeDrawingText(*r.database);
+    EXPECT_EQ(variableIn(written, c.name), c.written) << c.what;
+    dxf::ReadResult again = dxf::readDrawingText(written);
+    ASSERT_TRUE(again.database) << c.what << ": " << sim::win32::toUtf8(again.error);
+    EXPECT_EQ(dxf::writeDrawingText(*again.database), written) << c.what;
+  }
+}
+
+TEST(RoundTrip, ResultBuffersHoldAsPointsTheCodesTheFileReadsAsPoints) {
+  for (int code = 0; code < 1072; ++code)
+    EXPECT_EQ(acutRbValueKind(code) == AcRbValueKind::kPoint, dxf::isPointCode(code)) << code;
+}
+
+}  // namespace
