@@ -55,8 +55,6 @@ bool hasKnownRoundTripFault(std::string_view text) {
     // those written in handle order.
     const auto rawWithoutHandle = [&] { return !hasHandle && isRaw(type, tableName); };
     while (reader.next(tag)) {
-      // header-variable-without-value: written once, then lost.
-      if (previous == 9 && (tag.code == 9 || tag.code == 0)) return true;
       // header-incomplete-point: a point of the header or of extended data
       // without its Y is written as one of three, and a variable that also
       // has a flat point is written flat the next time.

@@ -65,8 +65,10 @@ void Writer::header() {
   mOut.write(9, "$ACADVER");
   mOut.write(1, "AC1032");
 
+  // A variable read without a value is still the file's: it keeps its place, and no default is added.
+  const auto has = [&](std::wstring_view name) { return d.headerIndex.find(name) != d.headerIndex.end(); };
   // Text is UTF-8 from AC1021 on; the code page stays for readers that look for it.
-  if (!d.headerVar(L"$DWGCODEPAGE")) {
+  if (!has(L"$DWGCODEPAGE")) {
     mOut.write(9, "$DWGCODEPAGE");
     mOut.write(3, "ANSI_1252");
   }
@@ -76,22 +78,22 @@ void Writer::header() {
     mOut.writeHandle(5, d.handseed);
     seedWritten = true;
   };
-  if (!d.headerVar(L"$HANDSEED")) writeSeed();
+  if (!has(L"$HANDSEED")) writeSeed();
   // The current layer is the database's; the variable only carries it.
   auto writeClayer = [&] {
     auto* layer = AcDbLayerTableRecord::cast(live(d.clayer));
     mOut.write(9, "$CLAYER");
     mOut.writeText(8, layer ? layer->name().str() : L"0");
   };
-  if (!d.headerVar(L"$CLAYER")) writeClayer();
+  if (!has(L"$CLAYER")) writeClayer();
   // So is the current text style; the text size is the variable's own, written when a drawing never had it.
   auto writeTextStyle = [&] {
     auto* style = AcDbTextStyleTableRecord::cast(live(d.textStyle));
     mOut.write(9, "$TEXTSTYLE");
     mOut.writeText(7, style ? style->name().str() : L"Standard");
   };
-  if (!d.headerVar(L"$TEXTSTYLE")) writeTextStyle();
-  if (!d.headerVar(L"$TEXTSIZE")) {
+  if (!has(L"$TEXTSTYLE")) writeTextStyle();
+  if (!has(L"$TEXTSIZE")) {
     mOut.write(9, "$TEXTSIZE");
     mFiler.writeDouble(40, mDb.textsize());
   }

@@ -30,6 +30,9 @@ TEST(RoundTrip, HeaderVariablesAreWrittenAsRead) {
   } cases[] = {
       {"a number at a code beside a point's", "9\n$A\n214\n1\n19\n2\n1014\n3\n", "$A", "214 1.0 19 2.0 1014 3.0"},
       {"a point of three", "9\n$A\n10\n1\n20\n2\n30\n3\n", "$A", "10 1.0 20 2.0 30 3.0"},
+      {"the current layer without a value", "9\n$CLAYER\n9\n$A\n70\n1\n", "$CLAYER", "8 0"},
+      {"the text size without a value", "9\n$TEXTSIZE\n", "$TEXTSIZE", ""},
+      {"a variable without a value", "9\n$A\n9\n$B\n70\n1\n", "$A", ""},
   };
   for (const Case& c : cases) {
     dxf::ReadResult r = dxf::readDrawingText(headerOf(c.body));
