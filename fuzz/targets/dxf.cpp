@@ -28,11 +28,6 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 // Handed on: inputs that the round trip changes for a reason already known
 // (each has its input in crashes/dxf/unfixed/). Fuzzing passes over them;
 // the replay keeps them.
-bool isResbufPoint(int code) {
-  return (code >= 10 && code <= 19) || (code >= 110 && code <= 119) || (code >= 210 && code <= 219) ||
-         (code >= 1010 && code <= 1019);
-}
-
 // What the reader keeps as raw tags: a type without a class here, or a
 // table other than the four it reads into their own classes.
 bool isRaw(std::string_view type, std::string_view tableName) {
@@ -55,11 +50,6 @@ bool hasKnownRoundTripFault(std::string_view text) {
     // those written in handle order.
     const auto rawWithoutHandle = [&] { return !hasHandle && isRaw(type, tableName); };
     while (reader.next(tag)) {
-      // header-incomplete-point: a point of the header or of extended data
-      // without its Y is written as one of three, and a variable that also
-      // has a flat point is written flat the next time.
-      if ((section == "HEADER" || previous >= 1010) && isResbufPoint(previous) && tag.code != previous + 10)
-        return true;
       if (tag.code == 0) {
         if (rawWithoutHandle()) return true;
         type = dxf::trimBlanks(tag.value);
@@ -79,7 +69,7 @@ bool hasKnownRoundTripFault(std::string_view text) {
       }
       previous = tag.code;
     }
-    if (rawWithoutHandle() || (section == "HEADER" && isResbufPoint(previous))) return true;
+    if (rawWithoutHandle()) return true;
   } catch (const dxf::FormatError&) {
   }
   return false;

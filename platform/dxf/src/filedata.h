@@ -1,6 +1,7 @@
 #pragma once
 // What a drawing file holds that the database does not model, kept with the
 // database (AcDbDatabaseImpl::fileData) from reading to writing.
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -27,7 +28,8 @@ struct FileData {
   std::vector<RawTable> rawTables;
   std::vector<std::pair<std::string, TagSpan>> otherSections;  // name, tags after it
   std::vector<AcDbObjectId> objectOrder;  // the OBJECTS section as read
-  std::set<std::wstring> flatHeaderPoints;  // header variables whose points have no z
+  // Header variables with a point of fewer than three coordinates: each point's count as read.
+  std::map<std::wstring, std::vector<unsigned char>> headerPointDims;
   // The ATTRIB and SEQEND records after a block reference, kept as read and
   // written after it again.
   std::unordered_map<const AcDbStub*, std::vector<RawSub>> attributes;

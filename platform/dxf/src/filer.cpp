@@ -174,7 +174,8 @@ bool ReadFiler::atSubclassData(const ACHAR* subClassName) {
 
 int ReadFiler::lineNumber() const { return mFile.lineOf(mItem ? *mItem : *mHead); }
 
-resbuf* chainOf(const FileText& file, const Tag* first, const Tag* last, AcDbDatabase* db, bool* flatPoint) {
+resbuf* chainOf(const FileText& file, const Tag* first, const Tag* last, AcDbDatabase* db,
+                std::vector<unsigned char>* pointDims) {
   resbuf* head = nullptr;
   resbuf** tail = &head;
   std::wstring text;
@@ -182,7 +183,7 @@ resbuf* chainOf(const FileText& file, const Tag* first, const Tag* last, AcDbDat
   for (const Tag* t = first; t != last;) {
     const Tag* end = itemEnd(t, last);
     const AcRbValueKind kind = kindOf(t->code);
-    if (flatPoint && end - t == 2) *flatPoint = true;
+    if (pointDims && kind == AcRbValueKind::kPoint) pointDims->push_back(static_cast<unsigned char>(end - t));
     if (kind != AcRbValueKind::kNone) {
       resbuf* rb = acutNewRb(t->code);
       fill(file, t, end, rb, db, text, bytes);

@@ -5,6 +5,7 @@
 // (tables and their records, blocks and their entities, layers, references).
 // The database is built only from a file that holds together, and a refused
 // file leaves nothing behind.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
@@ -155,9 +156,10 @@ void Reader::readHeader(const Section& s) {
     const Tag* end = t + 1;
     while (end != s.last && end->code != 9) ++end;
     const std::wstring name = upper(decodeText(trimBlanks(valueOf(*t))));
-    bool flat = false;
-    resbuf* items = chainOf(mFile, t + 1, end, mDb.get(), &flat);
-    if (flat) mData->flatHeaderPoints.insert(name);
+    std::vector<unsigned char> dims;
+    resbuf* items = chainOf(mFile, t + 1, end, mDb.get(), &dims);
+    if (std::any_of(dims.begin(), dims.end(), [](unsigned char n) { return n < 3; }))
+      mData->headerPointDims[name] = std::move(dims);
     impl().setHeaderVar(name, items);
     t = end;
   }

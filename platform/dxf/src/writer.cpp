@@ -113,10 +113,16 @@ void Writer::header() {
     }
     mOut.writeText(9, var.name);
     mFiler.setSubject(&var.name);
-    const bool flat = mData.flatHeaderPoints.count(var.name) != 0;
+    // Each point is written with as many coordinates as it was read with.
+    auto dims = mData.headerPointDims.find(var.name);
+    size_t point = 0;
     for (const resbuf* rb = var.items; rb; rb = rb->rbnext) {
-      if (flat && acutRbValueKind(rb->restype) == AcRbValueKind::kPoint)
-        mFiler.writePoint2d(rb->restype, AcGePoint3d(rb->resval.rpoint[0], rb->resval.rpoint[1], 0));
+      const bool isPoint = acutRbValueKind(rb->restype) == AcRbValueKind::kPoint;
+      const unsigned char n =
+          isPoint && dims != mData.headerPointDims.end() && point < dims->second.size() ? dims->second[point] : 3;
+      if (isPoint) ++point;
+      if (n == 1) mFiler.writeDouble(rb->restype, rb->resval.rpoint[0]);
+      else if (n == 2) mFiler.writePoint2d(rb->restype, AcGePoint3d(rb->resval.rpoint[0], rb->resval.rpoint[1], 0));
       else mFiler.writeItem(*rb);
     }
   }

@@ -30,6 +30,8 @@ TEST(RoundTrip, HeaderVariablesAreWrittenAsRead) {
   } cases[] = {
       {"a number at a code beside a point's", "9\n$A\n214\n1\n19\n2\n1014\n3\n", "$A", "214 1.0 19 2.0 1014 3.0"},
       {"a point of three", "9\n$A\n10\n1\n20\n2\n30\n3\n", "$A", "10 1.0 20 2.0 30 3.0"},
+      {"a flat point and a lone x", "9\n$A\n10\n0\n20\n0\n15\n1\n35\n0\n", "$A", "10 0.0 20 0.0 15 1.0 35 0.0"},
+      {"a lone x, then a flat point", "9\n$A\n11\n4\n12\n5\n22\n6\n", "$A", "11 4.0 12 5.0 22 6.0"},
       {"the current layer without a value", "9\n$CLAYER\n9\n$A\n70\n1\n", "$CLAYER", "8 0"},
       {"the text size without a value", "9\n$TEXTSIZE\n", "$TEXTSIZE", ""},
       {"a variable without a value", "9\n$A\n9\n$B\n70\n1\n", "$A", ""},

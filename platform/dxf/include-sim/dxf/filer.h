@@ -133,9 +133,10 @@ class WriteFiler : public AcDbDxfFiler {
 
 // A result-buffer chain holding copies of the tags' values, each point's
 // coordinates joined (the caller frees it with acutRelRb). References become
-// object ids of db. flatPoint, when given, is set if a point had no z.
+// object ids of db. pointDims, when given, gets each point's count of
+// coordinates as read (1 to 3), in order.
 resbuf* chainOf(const FileText& file, const Tag* first, const Tag* last, AcDbDatabase* db,
-                bool* flatPoint = nullptr);
+                std::vector<unsigned char>* pointDims = nullptr);
 
 // A chain of the same items to be looked at and copied (setXData copies what
 // it is given), in buffers kept from one chain to the next: making it
