@@ -37,8 +37,6 @@ bool isRaw(std::string_view type, std::string_view tableName) {
 }
 
 bool hasKnownRoundTripFault(std::string_view text) {
-  // section-name-with-nul: a value holding a NUL is written cut at it.
-  if (text.find('\0') != std::string_view::npos) return true;
   try {
     dxf::TagReader reader(text);
     dxf::RawTag tag;

@@ -78,6 +78,10 @@ Structure readStructure(std::string text) {
                                              std::string(t->code == 0 ? word(*t) : file.value(*t)) + "\"");
     const Tag& nameTag = t[1];
     if (nameTag.code != 2) throw FormatError(file.lineOf(nameTag), "section name expected");
+    // A name is written back as text, which cannot carry a control character as read.
+    if (std::string_view n = word(nameTag);
+        std::any_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+      throw FormatError(file.valueLineOf(nameTag), "control character in section name");
     Section section{std::string(word(nameTag)), t + 2, t + 2};
     for (const Tag* e = section.first;; ++e) {
       if (e->code != 0) continue;

@@ -52,4 +52,14 @@ TEST(RoundTrip, ResultBuffersHoldAsPointsTheCodesTheFileReadsAsPoints) {
     EXPECT_EQ(acutRbValueKind(code) == AcRbValueKind::kPoint, dxf::isPointCode(code)) << code;
 }
 
+TEST(RoundTrip, ASectionNameThatTextCannotCarryIsRefusedAtItsLine) {
+  for (const std::string& name : {std::string("OBJECTS\0", 8), std::string("MY\tDATA"), std::string("X\x7F")}) {
+    dxf::ReadResult r = dxf::readDrawingText("0\nSECTION\n2\n" + name + "\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_FALSE(r.database) << name;
+    EXPECT_EQ(sim::win32::toUtf8(r.error), "line 4: control character in section name") << name;
+  }
+  // Blanks around a name are no part of it.
+  EXPECT_TRUE(dxf::readDrawingText("0\nSECTION\n2\n MINE\t\n0\nENDSEC\n0\nEOF\n").database);
+}
+
 }  // namespace
