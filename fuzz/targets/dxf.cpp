@@ -27,51 +27,8 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 
 // Handed on: inputs that the round trip changes for a reason already known
 // (each has its input in crashes/dxf/unfixed/). Fuzzing passes over them;
-// the replay keeps them.
-// What the reader keeps as raw tags: a type without a class here, or a
-// table other than the four it reads into their own classes.
-bool isRaw(std::string_view type, std::string_view tableName) {
-  if (type == "TABLE")
-    return tableName != "LAYER" && tableName != "APPID" && tableName != "STYLE" && tableName != "BLOCK_RECORD";
-  return acrxFindAcRxClassByDxfName(sim::win32::fromUtf8(type).c_str()) == nullptr;
-}
-
-bool hasKnownRoundTripFault(std::string_view text) {
-  try {
-    dxf::TagReader reader(text);
-    dxf::RawTag tag;
-    int previous = -1;
-    std::string section, type, tableName;
-    bool hasHandle = true, inXData = false;
-    // unknown-table-handle: a raw object read without a handle takes a new
-    // one at each read, so the handle seed drifts and the object moves among
-    // those written in handle order.
-    const auto rawWithoutHandle = [&] { return !hasHandle && isRaw(type, tableName); };
-    while (reader.next(tag)) {
-      if (tag.code == 0) {
-        if (rawWithoutHandle()) return true;
-        type = dxf::trimBlanks(tag.value);
-        tableName.clear();
-        inXData = false;
-        if (type == "SECTION") section.clear();
-        hasHandle = type == "SECTION" || type == "ENDSEC" || type == "EOF" ||
-                    (type == "ENDTAB" && section == "TABLES") || section == "HEADER" || section == "CLASSES";
-      } else if (tag.code == 2 && previous == 0 && type == "SECTION") {
-        section = dxf::trimBlanks(tag.value);
-      } else if (tag.code == 2 && type == "TABLE" && tableName.empty()) {
-        tableName = dxf::trimBlanks(tag.value);
-      } else if (tag.code == 1001) {
-        inXData = true;
-      } else if (!inXData && tag.code == (type == "DIMSTYLE" ? 105 : 5)) {
-        hasHandle = true;
-      }
-      previous = tag.code;
-    }
-    if (rawWithoutHandle()) return true;
-  } catch (const dxf::FormatError&) {
-  }
-  return false;
-}
+// the replay keeps them. None at present.
+bool hasKnownRoundTripFault(std::string_view) { return false; }
 
 }  // namespace
 

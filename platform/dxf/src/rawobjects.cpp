@@ -1,5 +1,7 @@
 #include "dxf/rawobjects.h"
 
+#include <algorithm>
+
 #include "dxf/filer.h"
 #include "dxf/typedtags.h"
 
@@ -10,9 +12,16 @@ ACRX_CONS_DEFINE_MEMBERS(DxfRawEntity, AcDbEntity)
 
 namespace {
 // The tags go out as read; only our own filer can carry them.
-Acad::ErrorStatus writeTags(AcDbDxfFiler* filer, const TagSpan& tags, const AcDbEntity* entity) {
+Acad::ErrorStatus writeTags(AcDbDxfFiler* filer, const RawData& raw, const AcDbObject* obj, const AcDbEntity* entity) {
   auto* out = dynamic_cast<WriteFiler*>(filer);
   if (!out) return Acad::eNotApplicable;
+  const TagSpan& tags = raw.tags;
+  // One read without a handle took one from the seed: written, it is the object's
+  // from then on, and the next read neither takes another nor moves the object.
+  const int handleCode = raw.type == "DIMSTYLE" ? 105 : 5;
+  if (std::none_of(tags.begin(), tags.end(), [&](const Tag& t) { return t.code == handleCode; }) &&
+      !obj->objectId().handle().isNull())
+    out->writeHandle(handleCode, obj->objectId().handle());
   bool layerSeen = false;
   for (const Tag& t : tags) {
     if (entity && t.code == 8 && !layerSeen) {
@@ -45,10 +54,10 @@ const RawData* rawDataOf(const AcDbObject* obj) {
 
 Acad::ErrorStatus DxfRawObject::dxfInFields(AcDbDxfFiler* filer) { return AcDbObject::dxfInFields(filer); }
 
-Acad::ErrorStatus DxfRawObject::dxfOutFields(AcDbDxfFiler* filer) const { return writeTags(filer, mRaw.tags, nullptr); }
+Acad::ErrorStatus DxfRawObject::dxfOutFields(AcDbDxfFiler* filer) const { return writeTags(filer, mRaw, this, nullptr); }
 
 Acad::ErrorStatus DxfRawEntity::dxfInFields(AcDbDxfFiler* filer) { return AcDbEntity::dxfInFields(filer); }
 
-Acad::ErrorStatus DxfRawEntity::dxfOutFields(AcDbDxfFiler* filer) const { return writeTags(filer, mRaw.tags, this); }
+Acad::ErrorStatus DxfRawEntity::dxfOutFields(AcDbDxfFiler* filer) const { return writeTags(filer, mRaw, this, this); }
 
 }  // namespace dxf

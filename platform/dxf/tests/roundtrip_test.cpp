@@ -1,5 +1,7 @@
 // Drawings read, written and read again: the second text is the first, and
 // each holds what the file read held.
+#include <algorithm>
+
 #include "drawing_support.h"
 
 using namespace dxftest;
@@ -50,6 +52,35 @@ TEST(RoundTrip, HeaderVariablesAreWrittenAsRead) {
 TEST(RoundTrip, ResultBuffersHoldAsPointsTheCodesTheFileReadsAsPoints) {
   for (int code = 0; code < 1072; ++code)
     EXPECT_EQ(acutRbValueKind(code) == AcRbValueKind::kPoint, dxf::isPointCode(code)) << code;
+}
+
+TEST(RoundTrip, AnUnknownObjectReadWithoutAHandleKeepsTheOneItTookFirst) {
+  struct Case {
+    const char* what;
+    const char* section;
+    const char* body;
+    const char* first;  // the object's first tag as read, which its handle now comes before
+    int handleCode;
+  } cases[] = {
+      {"a table", "TABLES", "0\nTABLE\n2\nEF\n0\nENDTAB\n", "EF", 5},
+      {"a dimension style", "TABLES", "0\nTABLE\n2\nDIMSTYLE\n5\nA\n0\nDIMSTYLE\n2\nS\n0\nENDTAB\n", "S", 105},
+      {"an entity", "ENTITIES", "0\nMYSHAPE\n1\nshape\n8\n0\n0\nLINE\n5\nB\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n", "shape", 5},
+      {"an object", "OBJECTS", "0\nMYDATA\n1\nx\n", "x", 5},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("0\nSECTION\n2\n") + c.section + "\n" + c.body + "0\nENDSEC\n0\nEOF\n";
+    dxf::ReadResult r = dxf::readDrawingText(text);
+    ASSERT_TRUE(r.database) << c.what << ": " << sim::win32::toUtf8(r.error);
+    const std::string written = dxf::writeDrawingText(*r.database);
+    const std::vector<dxf::RawTag> tags = tagsOf(written);
+    auto at = std::find_if(tags.begin(), tags.end(), [&](const dxf::RawTag& t) { return t.value == c.first; });
+    ASSERT_TRUE(at != tags.end() && at != tags.begin()) << c.what;
+    EXPECT_EQ(at[-1].code, c.handleCode) << c.what;
+    dxf::ReadResult again = dxf::readDrawingText(written);
+    ASSERT_TRUE(again.database) << c.what << ": " << sim::win32::toUtf8(again.error);
+    EXPECT_EQ(again.database->handseed().value(), r.database->handseed().value()) << c.what;
+    EXPECT_EQ(dxf::writeDrawingText(*again.database), written) << c.what;
+  }
 }
 
 TEST(RoundTrip, ASectionNameThatTextCannotCarryIsRefusedAtItsLine) {
