@@ -16,20 +16,6 @@ namespace excel {
 
 namespace {
 
-// Upper case of any letter: the C locale's towupper() knows only ASCII ones.
-wchar_t upper(wchar_t c) {
-  if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-  static const std::ctype<wchar_t>* const facet = []() -> const std::ctype<wchar_t>* {
-    try {
-      static const std::locale utf8("C.UTF-8");
-      return &std::use_facet<std::ctype<wchar_t>>(utf8);
-    } catch (const std::runtime_error&) {
-      return nullptr;
-    }
-  }();
-  return facet ? facet->toupper(c) : static_cast<wchar_t>(std::towupper(c));
-}
-
 struct CodeHash {
   using is_transparent = void;
   size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
@@ -294,12 +280,12 @@ bool isValidSheetName(std::wstring_view name) {
 
 std::wstring nameKey(std::wstring_view name) {
   std::wstring key(name);
-  for (wchar_t& c : key) c = upper(c);
+  for (wchar_t& c : key) c = sim::win32::upperLetter(c);
   return key;
 }
 
 bool sameName(std::wstring_view a, std::wstring_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) { return upper(x) == upper(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) { return sim::win32::upperLetter(x) == sim::win32::upperLetter(y); });
 }
 
 Sheet* Workbook::findSheet(std::wstring_view name) {

@@ -13,6 +13,7 @@
 
 #include "excel/numfmt.h"
 #include "excel/xls.h"
+#include "read_refusal.h"
 
 namespace excel {
 
@@ -211,10 +212,7 @@ ReadResult readXls(const std::string& hostPath) {
   try {
     return Reader(hostPath).run();
   } catch (const std::bad_alloc&) {
-    ReadResult refused;
-    refused.reason = L"there is not enough memory to read it";
-    refused.error = L"Cannot read the workbook '" + fromUtf8(hostPath) + L"': " + refused.reason;
-    return refused;
+    return notEnoughMemory(hostPath);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "excel/xlsx.h"
 #include "cell_store.h"
 #include "formula_refs.h"
+#include "read_refusal.h"
 #include "sim/win32.h"
 #include "xlsx_package.h"
 #include "xlsx_stream.h"
@@ -698,10 +699,7 @@ ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits) {
   try {
     return Reader(hostPath, limits).run();
   } catch (const std::bad_alloc&) {
-    ReadResult refused;
-    refused.reason = L"there is not enough memory to read it";
-    refused.error = L"Cannot read the workbook '" + fromUtf8(hostPath) + L"': " + refused.reason;
-    return refused;
+    return notEnoughMemory(hostPath);
   }
 }
 

@@ -62,24 +62,9 @@ std::string joinComponents(const std::string& base, const std::vector<std::strin
   return out.empty() ? "/" : out;
 }
 
-// Upper case of any letter, as Windows compares names: the C locale's
-// towupper() knows only ASCII ones.
-wchar_t upper(wchar_t c) {
-  if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-  static const std::ctype<wchar_t>* const facet = []() -> const std::ctype<wchar_t>* {
-    try {
-      static const std::locale utf8("C.UTF-8");
-      return &std::use_facet<std::ctype<wchar_t>>(utf8);
-    } catch (const std::runtime_error&) {
-      return nullptr;
-    }
-  }();
-  return facet ? facet->toupper(c) : static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-}
-
 std::wstring caseKey(std::string_view name) {
   std::wstring key = fromUtf8(name);
-  for (auto& c : key) c = upper(c);
+  for (auto& c : key) c = upperLetter(c);
   return key;
 }
 

@@ -1,6 +1,10 @@
 // UTF-8 <-> wide text. wchar_t holds UTF-32 on this platform.
 #include "sim/win32.h"
 
+#include <cwctype>
+#include <locale>
+#include <stdexcept>
+
 namespace sim::win32 {
 
 namespace {
@@ -87,6 +91,19 @@ std::wstring fromUtf8(std::string_view text) {
     i = j;
   }
   return out;
+}
+
+wchar_t upperLetter(wchar_t c) {
+  if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+  static const std::ctype<wchar_t>* const facet = []() -> const std::ctype<wchar_t>* {
+    try {
+      static const std::locale utf8("C.UTF-8");
+      return &std::use_facet<std::ctype<wchar_t>>(utf8);
+    } catch (const std::runtime_error&) {
+      return nullptr;
+    }
+  }();
+  return facet ? facet->toupper(c) : static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
 }
 
 }  // namespace sim::win32

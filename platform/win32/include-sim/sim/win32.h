@@ -59,4 +59,8 @@ void setWindowDestroyedObserver(WindowDestroyed observer);
 std::string toUtf8(std::wstring_view text);
 std::wstring fromUtf8(std::string_view text);
 
+// Upper case of any letter, as Windows compares names (the C locale's
+// towupper() knows only ASCII ones).
+wchar_t upperLetter(wchar_t c);
+
 }  // namespace sim::win32
