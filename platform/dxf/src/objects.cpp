@@ -29,6 +29,9 @@ std::string dxfTypeOf(const AcDbObject* obj) {
 
 std::unique_ptr<AcDbObject> newObjectFor(const ObjectTags& tags, AcRxClass* cls, bool entity) {
   if (!cls) {
+    // Written among a block's entities, a kept BLOCK or ENDBLK would frame the block anew.
+    if (entity && (tags.type == "BLOCK" || tags.type == "ENDBLK"))
+      throw FormatError(tags.line(), std::string(tags.type) + " is not an entity");
     if (entity) return std::make_unique<DxfRawEntity>();
     return std::make_unique<DxfRawObject>();
   }

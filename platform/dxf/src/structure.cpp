@@ -48,6 +48,9 @@ void split(FileText& file, size_t& typeLines) {
         throw FormatError(codeLineNo, "group code expected, found \"" + std::string(codeLine) + "\"");
     }
     if (!nextLine(valueLine)) throw FormatError(codeLineNo, "file ends inside a group");
+    // A value kept as read would lose such a carriage return to the line end when written.
+    if (!valueLine.empty() && valueLine.back() == '\r')
+      throw FormatError(codeLineNo + 1, "carriage return at the end of a value");
     if (code == 999) continue;  // comments
     if (code < 0 || code > 1071) throw FormatError(codeLineNo, "unknown group code " + std::to_string(code));
     Tag& tag = file.tags.emplace_back();

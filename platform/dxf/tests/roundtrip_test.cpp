@@ -93,4 +93,21 @@ TEST(RoundTrip, ASectionNameThatTextCannotCarryIsRefusedAtItsLine) {
   EXPECT_TRUE(dxf::readDrawingText("0\nSECTION\n2\n MINE\t\n0\nENDSEC\n0\nEOF\n").database);
 }
 
+TEST(RoundTrip, AValueEndingInACarriageReturnIsRefusedAtItsLine) {
+  for (const char* eol : {"\n", "\r\n"}) {
+    const std::string text = std::string("0\nSECTION\n2\nOBJECTS\n0\nMYDATA\r") + eol + "0\nENDSEC\n0\nEOF\n";
+    EXPECT_EQ(sim::win32::toUtf8(dxf::readDrawingText(text).error),
+              std::string(eol) == "\n" ? "" : "line 6: carriage return at the end of a value");
+  }
+}
+
+TEST(RoundTrip, ABlocksFrameAmongEntitiesIsRefusedAtItsLine) {
+  for (const char* type : {"BLOCK", "ENDBLK"}) {
+    dxf::ReadResult r = dxf::readDrawingText(std::string("0\nSECTION\n2\nENTITIES\n0\n") + type +
+                                             "\n5\n30\n8\n0\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_FALSE(r.database) << type;
+    EXPECT_EQ(sim::win32::toUtf8(r.error), std::string("line 5: ") + type + " is not an entity");
+  }
+}
+
 }  // namespace
