@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks what a module imports from the platform against each library's
-export list (LIB.spec beside the library's CMakeLists.txt), in the spirit of
-Wine's .spec files: one demangled name a line, '#' starts a comment.
+export list (LIB.exports beside the library's CMakeLists.txt), as Wine keeps
+one per library: one demangled name a line, '#' starts a comment.
 
 Each name the module imports from a platform library must be in that
 library's list, and each listed name must be exported by the library: a name
@@ -11,7 +11,7 @@ which the compiler's options decide whether the module needs) is listed once
 as "class NAME". What one build imports is a part of the list: optimised and
 sanitizer builds import different inline details.
 
-usage: check_module_imports.py [--update] MODULE NAME=LIBRARY=SPEC...
+usage: check_module_imports.py [--update] MODULE NAME=LIBRARY=LIST...
 With --update each list gains what the module imports now and loses what the
 library no longer exports.
 """
@@ -61,13 +61,13 @@ def provided(exported_names):
     return names
 
 
-def read_spec(path):
+def read_list(path):
     if not path.exists():
         return set()
     return {line.strip() for line in path.read_text().splitlines() if line.strip() and not line.startswith("#")}
 
 
-def write_spec(path, name, entries):
+def write_list(path, name, entries):
     header = (f"# What Cellbridge.arx imports from the {name} library, one demangled name a line.\n"
               "# Checked at every build of the module: a name the module starts or stops\n"
               "# using changes this list (cmake --build --preset default --target update_module_imports).\n")
@@ -84,21 +84,21 @@ def main(argv):
     imports = symbols(module, defined=False)
     failures = []
     for item in args[1:]:
-        name, library, spec = item.split("=", 2)
-        spec = Path(spec)
+        name, library, listing = item.split("=", 2)
+        listing = Path(listing)
         exported = symbols(library, defined=True)
         used_names = {entry(n) for n in demangle(imports & exported).values()}
         available = provided(set(demangle(exported).values()))
-        listed = read_spec(spec)
+        listed = read_list(listing)
         if update:
             kept = (listed & available) | used_names
-            if kept or spec.exists():
-                write_spec(spec, name, kept)
+            if kept or listing.exists():
+                write_list(listing, name, kept)
             continue
         for e in sorted(used_names - listed):
-            failures.append(f"{spec}: not listed, but {module.name} imports it from {Path(library).name}: {e}")
+            failures.append(f"{listing}: not listed, but {module.name} imports it from {Path(library).name}: {e}")
         for e in sorted(listed - available):
-            failures.append(f"{spec}: listed, but {Path(library).name} does not export it: {e}")
+            failures.append(f"{listing}: listed, but {Path(library).name} does not export it: {e}")
     for failure in failures:
         print(failure, file=sys.stderr)
     if failures:
