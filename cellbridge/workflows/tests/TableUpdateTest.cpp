@@ -14,6 +14,7 @@
 #include "workflows/TableUpdate.h"
 #include "workflows/UpdateSequence.h"
 #include "workflows/UpdateState.h"
+#include "linked_parameter.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ struct TableUpdate : ::testing::Test {
   std::wstring ref(AcDbObjectId table, const wchar_t* cell) { return L"Table(" + hex(table) + L")." + cell; }
 
   AcDbObjectId parameter(const wchar_t* name, const wchar_t* expression, const std::wstring& link = L"") {
-    AcDbObjectId networkId, id;
-    EXPECT_EQ(getCurrentSpaceNetwork(networkId), Acad::eOk);
-    EXPECT_EQ(createVariable(networkId, name, expression, id), Acad::eOk);
-    if (!link.empty()) {
-      EXPECT_TRUE(appendXDataText(id, kParameterLinkApp, link.c_str()));
-    }
-    return id;
+    return workflowtest::linkedParameter(name, expression, link);
   }
   std::wstring expressionOf(AcDbObjectId id) {
     AcDbAssocVariable* v = nullptr;

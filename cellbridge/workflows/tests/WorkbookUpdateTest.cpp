@@ -29,6 +29,7 @@
 #include "workflows/UpdateSequence.h"
 #include "workflows/UpdateState.h"
 #include "workflows/WorkbookUpdate.h"
+#include "linked_parameter.h"
 
 namespace {
 
@@ -184,13 +185,7 @@ struct WorkbookUpdate : ::testing::Test {
   }
 
   AcDbObjectId parameter(const wchar_t* name, const wchar_t* expression, const std::wstring& link = L"") {
-    AcDbObjectId networkId, id;
-    EXPECT_EQ(getCurrentSpaceNetwork(networkId), Acad::eOk);
-    EXPECT_EQ(createVariable(networkId, name, expression, id), Acad::eOk);
-    if (!link.empty()) {
-      EXPECT_TRUE(appendXDataText(id, kParameterLinkApp, link.c_str()));
-    }
-    return id;
+    return workflowtest::linkedParameter(name, expression, link);
   }
   std::wstring expressionOf(AcDbObjectId id) {
     AcDbAssocVariable* v = nullptr;
