@@ -19,6 +19,7 @@
 #include "arxHeaders.h"
 #include "dbtable.h"
 #include "dxf/drawing.h"
+#include "sim/host.h"
 #include "sim/table.h"
 #include "sim/win32.h"
 
@@ -103,5 +104,6 @@ int main(int argc, char** argv) {
   if (!read.database) return fail(read.error);
   if (decorating && !decorate(read.database.get())) return fail(L"the drawing could not be decorated");
   if (std::wstring error = dxf::writeDrawing(*read.database, out); !error.empty()) return fail(error);
+  sim::acad::keepUntilExit(std::move(read.database));  // the process ends as the console's does
   return 0;
 }

@@ -59,7 +59,7 @@ class Host {
   }
   ~Host() {
     sim::acad::unloadAllModules();
-    sim::acad::destroyAllDocuments();
+    sim::acad::closeAllDocumentsAtExit();
     removeHostCommands();
     sim::acad::setAcadFrame(nullptr);
     sim::mfc::setMainWindow(nullptr);

@@ -8,16 +8,19 @@
 #include "dbdict.h"
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
+#include "sim/host.h"
 #include "sim/resbuf.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabaseReactor, AcRxObject)
 
 namespace {
-// Stubs outlive their databases so that stale ids fail cleanly instead of dangling.
+// Stubs outlive their databases so that stale ids fail cleanly instead of
+// dangling; never destroyed, so that ids held to the process's end stay valid
+// and the databases kept until then stay reachable through them.
 std::deque<AcDbStub>& stubArena() {
-  static std::deque<AcDbStub> arena;
-  return arena;
+  static auto* arena = new std::deque<AcDbStub>;
+  return *arena;
 }
 
 // TEXTSIZE of a new drawing, and of a file that does not say.
@@ -164,6 +167,20 @@ AcDbDatabase::~AcDbDatabase() {
   eachReactor(mImpl->reactors, [&](AcDbDatabaseReactor* r) { r->goodbye(this); });
 }
 
+namespace sim::acad {
+
+void keepUntilExit(std::unique_ptr<AcDbDatabase> db) {
+  if (!db) return;
+  AcDbDatabaseImpl& impl = AcDbSystemInternals::impl(*db);
+  eachReactor(impl.reactors, [&](AcDbDatabaseReactor* r) { r->goodbye(db.get()); });
+  impl.reactors.clear();
+  // Never destroyed: a pointer held here to the end keeps everything reachable.
+  static auto* kept = new std::vector<AcDbDatabase*>;
+  kept->push_back(db.release());
+}
+
+}  // namespace sim::acad
+
 template <class T>
 static Acad::ErrorStatus openTable(T*& out, AcDbObjectId id, AcDb::OpenMode mode) {
   return acdbOpenObject(out, id, mode);
@@ -299,8 +316,6 @@ Acad::ErrorStatus AcDbDatabase::getFilename(const ACHAR*& fileName) const {
 }
 
 // ---- observation for the host and tests ----------------------------------------
-
-#include "sim/host.h"
 
 std::vector<sim::acad::OpenObject> sim::acad::openObjects() {
   std::vector<OpenObject> open;

@@ -30,6 +30,7 @@ class Document : public AcApDocument {
     setFileName(fileName);
   }
   AcDbDatabase* database() const override { return mDb.get(); }
+  std::unique_ptr<AcDbDatabase> takeDatabase() { return std::move(mDb); }
   const ACHAR* fileName() const override { return mFileName.c_str(); }
   const ACHAR* docTitle() const override { return mTitle.c_str(); }
   bool isReadOnly() const override { return false; }
@@ -93,7 +94,8 @@ class DocManager : public AcApDocManager {
     return doc;
   }
 
-  void destroy(AcApDocument* which) {
+  // At the process's end the database outlives its document (keepUntilExit).
+  void destroy(AcApDocument* which, bool processEnding = false) {
     Document* doc = find(which);
     if (!doc || std::find(mDying.begin(), mDying.end(), doc) != mDying.end()) return;
     mDying.push_back(doc);
@@ -109,16 +111,17 @@ class DocManager : public AcApDocManager {
     auto it = std::find_if(mDocs.begin(), mDocs.end(), [&](auto& d) { return d.get() == doc; });
     std::unique_ptr<Document> owned = std::move(*it);
     mDocs.erase(it);
+    if (processEnding) sim::acad::keepUntilExit(owned->takeDatabase());
     owned.reset();
     if (wasCurrent && !mRecent.empty()) makeCurrent(mRecent.back());
   }
 
   // The current one last, so that no other becomes current on the way.
-  void destroyAll() {
+  void destroyAll(bool processEnding = false) {
     while (!mDocs.empty()) {
       Document* next = mDocs.front().get();
       if (next == mCurrent && mDocs.size() > 1) next = mDocs[1].get();
-      destroy(next);
+      destroy(next, processEnding);
     }
   }
 
@@ -183,6 +186,7 @@ AcApDocument* createDocument(std::unique_ptr<AcDbDatabase> db, const std::wstrin
 
 void destroyDocument(AcApDocument* doc) { docManager().destroy(doc); }
 void destroyAllDocuments() { docManager().destroyAll(); }
+void closeAllDocumentsAtExit() { docManager().destroyAll(true); }
 
 void setDocumentFileName(AcApDocument* doc, const std::wstring& fileName) {
   Document* d = docManager().find(doc);

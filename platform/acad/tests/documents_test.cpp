@@ -134,14 +134,23 @@ TEST_F(Documents, DestroyingTellsFirstThenTheMostRecentBecomesCurrent) {
   EXPECT_EQ(acDocManager->documentCount(), 0);
 }
 
+// Closing all at the process's end tells the same as destroying all; only the
+// databases' memory is left to the process's end.
 TEST_F(Documents, DestroyAllLeavesNoneAndSwitchesNothingOnTheWay) {
-  open(L"C:\\a.dwg");
-  open(L"C:\\b.dwg");
-  recorder.events.clear();
-  sim::acad::destroyAllDocuments();
-  EXPECT_EQ(recorder.events, (std::vector<std::wstring>{L"toBeDestroyed a.dwg", L"toBeDestroyed b.dwg"}));
-  EXPECT_EQ(acDocManager->documentCount(), 0);
-  EXPECT_EQ(working(), nullptr);
+  for (void (*closeAll)() : {sim::acad::destroyAllDocuments, sim::acad::closeAllDocumentsAtExit}) {
+    AcApDocument* a = open(L"C:\\a.dwg");
+    open(L"C:\\b.dwg");
+    int goodbyes = 0;
+    Goodbye watch(&goodbyes);
+    a->database()->addReactor(&watch);
+    recorder.events.clear();
+    closeAll();
+    EXPECT_EQ(recorder.events, (std::vector<std::wstring>{L"toBeDestroyed a.dwg", L"toBeDestroyed b.dwg"}));
+    EXPECT_TRUE(recorder.wholeWhenDestroyed);
+    EXPECT_EQ(goodbyes, 1) << "the database is told goodbye once, and its reactors are let go";
+    EXPECT_EQ(acDocManager->documentCount(), 0);
+    EXPECT_EQ(working(), nullptr);
+  }
 }
 
 // Leaves at its first notification, taking another reactor with it.

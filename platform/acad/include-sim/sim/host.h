@@ -78,6 +78,14 @@ AcApDocument* createDocument(std::unique_ptr<AcDbDatabase> db, const std::wstrin
 // Notifies, then destroys the document and its database; another document becomes current.
 void destroyDocument(AcApDocument* doc);
 void destroyAllDocuments();
+// At the process's end: each document is told it is destroyed, as by
+// destroyAllDocuments, but its database is left to the end of the process
+// (keepUntilExit) instead of being freed object by object.
+void closeAllDocumentsAtExit();
+// Tells the database's reactors goodbye and keeps the database, reachable,
+// until the process ends: ending then costs no walk over its objects, and a
+// leak checker sees nothing lost.
+void keepUntilExit(std::unique_ptr<AcDbDatabase> db);
 void setDocumentFileName(AcApDocument* doc, const std::wstring& fileName);
 // The next "DrawingN.dwg" name for a new drawing.
 std::wstring nextDrawingName();
