@@ -10,6 +10,8 @@ class ConsoleUiDriver : public sim::ui::UiDriver {
  public:
   int messageBox(const sim::ui::MessageBoxRequest& request) override;
   std::optional<std::wstring> fileDialog(const sim::ui::FileDialogRequest& request) override;
+  // Dialog lines are not read yet: a dialog is cancelled as it opens.
+  bool dialogInput(HWND) override { return false; }
 };
 
 }  // namespace cadconsole

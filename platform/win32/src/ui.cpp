@@ -1,5 +1,6 @@
 #include "sim/ui.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace sim::ui {
@@ -28,6 +29,21 @@ std::optional<std::wstring> ScriptedDriver::fileDialog(const FileDialogRequest& 
   auto answer = std::move(mFiles.front());
   mFiles.pop_front();
   return answer;
+}
+
+bool ScriptedDriver::dialogInput(HWND dialog) {
+  if (std::find(mSeen.begin(), mSeen.end(), dialog) == mSeen.end()) {
+    mSeen.push_back(dialog);
+    mDialogs.push_back(describeDialog(dialog));
+  }
+  if (mDialogLines.empty()) return false;
+  const std::wstring line = std::move(mDialogLines.front());
+  mDialogLines.pop_front();
+  if (auto refusal = performDialogLine(dialog, line)) {
+    mDialogErrors.push_back(*refusal);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace sim::ui

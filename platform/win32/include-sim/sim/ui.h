@@ -33,8 +33,26 @@ class UiDriver {
   virtual int messageBox(const MessageBoxRequest& request) = 0;
   // The chosen path, or nullopt when cancelled.
   virtual std::optional<std::wstring> fileDialog(const FileDialogRequest& request) = 0;
-  // Modal dialogs will be run through a further member here.
+  // A modal loop found its queue empty: the user's next action on the active
+  // modal dialog. The driver acts through performDialogLine below (which posts
+  // the input a person's action makes) and returns true, or returns false when
+  // no more input will come: the loop then cancels the dialog as Esc does.
+  virtual bool dialogInput(HWND dialog) = 0;
 };
+
+// ---- acting on a dialog as a person does ----------------------------------
+// One dialog line: `click ID|Caption`, `select ID text|#index`, `check ID on|off`,
+// `type ID text`, `pickrow ID index|key`, `cancel` (Esc). IDs are control ids;
+// a caption matches a button's text without its '&'. The action is posted as
+// the input it makes (a click as the mouse's button going down and up, typing
+// as characters), so the dialog's message loop and its PreTranslateMessage see
+// it. Returns the refusal, naming the dialog and the control, for an unknown,
+// disabled, hidden or read-only control or a malformed line; nothing is posted then.
+std::optional<std::wstring> performDialogLine(HWND dialog, const std::wstring& line);
+// What a person reads of the dialog: its title, then each visible control in
+// tab order with its id, caption and state (checked, selected entry, text,
+// disabled), a list view as a table under its column titles. Lines end in '\n'.
+std::wstring describeDialog(HWND dialog);
 
 // Not owned. With none installed a message box fails (0) and a file dialog is cancelled.
 void setDriver(UiDriver* driver);
@@ -42,25 +60,36 @@ UiDriver* driver();
 
 // Answers from queues and logs every request. A box whose only button is OK
 // is answered IDOK without taking from the queue; an empty queue answers
-// IDCANCEL, and cancels a file dialog.
+// IDCANCEL, and cancels a file dialog. Dialog lines are taken in order by
+// whichever dialog waits for input; a refused line is kept in dialogErrors()
+// and ends the input (the dialog is cancelled).
 class ScriptedDriver : public UiDriver {
  public:
   void pushAnswer(int id) { mAnswers.push_back(id); }
   void pushFile(std::optional<std::wstring> path) { mFiles.push_back(std::move(path)); }
+  void pushDialogLine(std::wstring line) { mDialogLines.push_back(std::move(line)); }
 
   const std::vector<MessageBoxRequest>& boxes() const { return mBoxes; }
   const std::vector<FileDialogRequest>& fileRequests() const { return mFileRequests; }
   std::size_t pendingAnswers() const { return mAnswers.size(); }
   std::size_t pendingFiles() const { return mFiles.size(); }
+  std::size_t pendingDialogLines() const { return mDialogLines.size(); }
+  // describeDialog of each dialog as it first waited for input, in order.
+  const std::vector<std::wstring>& dialogs() const { return mDialogs; }
+  const std::vector<std::wstring>& dialogErrors() const { return mDialogErrors; }
 
   int messageBox(const MessageBoxRequest& request) override;
   std::optional<std::wstring> fileDialog(const FileDialogRequest& request) override;
+  bool dialogInput(HWND dialog) override;
 
  private:
   std::deque<int> mAnswers;
   std::deque<std::optional<std::wstring>> mFiles;
   std::vector<MessageBoxRequest> mBoxes;
   std::vector<FileDialogRequest> mFileRequests;
+  std::deque<std::wstring> mDialogLines;
+  std::vector<std::wstring> mDialogs, mDialogErrors;
+  std::vector<HWND> mSeen;
 };
 
 }  // namespace sim::ui
