@@ -85,7 +85,7 @@ std::optional<AcDbObjectId> askReference(AcDbDatabase* db) {
 void listProperties(const AcDbDynBlockReferencePropertyArray& props) {
   for (const Prop& p : props) {
     std::wstring line = L"\n" + std::wstring(p.propertyName().kwszPtr()) + L" = " +
-                        valueText(p.value(), p.unitsType()) + L"  type " + std::to_wstring(p.propertyType()) +
+                        valueText(p.value(), p.unitsType()) + L"  type " + std::to_wstring(p.value().restype) +
                         L", units " + unitsText(p.unitsType()) + (p.readOnly() ? L", read-only" : L"");
     AcDbEvalVariantArray allowed;
     p.getAllowedValues(allowed);
@@ -180,7 +180,7 @@ void cmdDynProp() {
     sim::acad::failCommand(L"\nProperty " + shownName + L" is read-only.");
     return;
   }
-  auto value = propertyValueIn(found->propertyType(), found->unitsType(), text);
+  auto value = propertyValueIn(found->value().restype, found->unitsType(), text);
   if (!value) {
     sim::acad::failCommand(L"\nInvalid value for " + shownName + L".");
     return;

@@ -25,7 +25,11 @@
 // ":n" nested: each pick goes on inside block references and keeps its
 // container chain for acedSSNameX. Options combine in any order ("_:n:$:S").
 // Each pick shows "1 found", a repeated entity "1 found (1 duplicate)", with
-// ", N total" after the first. Interactive modes take no filter (RTERROR).
+// ", N total" after the first. The answer "W" (or "Window") asks for two
+// corners ("\nSpecify first corner: ", "\nSpecify opposite corner: ") and
+// adds the top-level entities wholly inside, in drawing order, even when
+// nested; "N found" is shown and the window is one selection attempt.
+// Interactive modes take no filter (RTERROR).
 // RTNORM with a new set; RTERROR when nothing was selected; RTCAN when
 // cancelled.
 int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);
@@ -41,8 +45,9 @@ int acedSSFree(const ads_name ss);
 // with acutRelRb: (RTLB, RTSHORT selection method, RTENAME the entity, RTSHORT
 // 0, RTLB RTSHORT 0 RT3DPOINT the picked point (world) RTLE, then for a nested
 // pick the RTENAME of each containing block reference from the innermost
-// outward, RTLE). The method is 1 for a point, 0 for a handle path or "last",
-// whose point is the entity's centre; the entity of a nested pick is the one
+// outward, RTLE). The method is 1 for a point, 2 for a window (no point
+// list: the entity alone), 0 for a handle path or "last", whose point is the
+// entity's centre; the entity of a nested pick is the one
 // picked inside the references. An entity that no prompt picked (mode X,
 // acedSSAdd) has method 0 and no point list. RTERROR for a set that is not
 // live or i out of range.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AcDbEvalVariant.h"
+#include "acdb.h"
 #include "acarray.h"
 #include "dbmain.h"
 
@@ -22,9 +23,9 @@ class AcDbDynBlockReferenceProperty {
   // The block reference the property belongs to.
   AcDbObjectId blockId() const { return mRef; }
   AcString propertyName() const { return mName; }
-  // The data type code of the property's values (1 text, 40 real, 70 16-bit
-  // integer, 90 32-bit integer, 280 8-bit, 160 64-bit ...).
-  short propertyType() const { return mType; }
+  // The kind of the property's values: kDwgText, kDwgReal, kDwgInt16,
+  // kDwgInt32, kDwgInt8, kDwgInt64 ... (value().restype is their type code).
+  AcDb::DwgDataType propertyType() const;
   UnitsType unitsType() const { return mUnits; }
   bool readOnly() const { return mReadOnly; }
   // The values the property may take; empty when any value of its type goes.

@@ -217,6 +217,30 @@ void AcDbDynBlockReference::getBlockProperties(AcDbDynBlockReferencePropertyArra
   });
 }
 
+// The kind of data a value type code (a DXF group code) stands for.
+AcDb::DwgDataType AcDbDynBlockReferenceProperty::propertyType() const {
+  const int c = mType;
+  if (c == 5 || c == 105 || (c >= 320 && c <= 329) || (c >= 390 && c <= 399)) return AcDb::kDwgHandle;
+  if ((c >= 0 && c <= 9) || (c >= 300 && c <= 309) || (c >= 410 && c <= 419) || (c >= 430 && c <= 439) ||
+      (c >= 470 && c <= 479) || c == 999 || (c >= 1000 && c <= 1003))
+    return AcDb::kDwgText;
+  if ((c >= 10 && c <= 18) || (c >= 110 && c <= 112) || (c >= 210 && c <= 219)) return AcDb::kDwg3Real;
+  if ((c >= 38 && c <= 59) || (c >= 113 && c <= 149) || (c >= 460 && c <= 469) || (c >= 1040 && c <= 1042))
+    return AcDb::kDwgReal;
+  if ((c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 279) || (c >= 370 && c <= 389) ||
+      (c >= 400 && c <= 409) || c == 1070)
+    return AcDb::kDwgInt16;
+  if ((c >= 90 && c <= 99) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || c == 1071) return AcDb::kDwgInt32;
+  if (c >= 160 && c <= 169) return AcDb::kDwgInt64;
+  if (c >= 280 && c <= 299) return AcDb::kDwgInt8;
+  if ((c >= 310 && c <= 319) || c == 1004) return AcDb::kDwgBChunk;
+  if (c >= 330 && c <= 339) return AcDb::kDwgSoftPointerId;
+  if (c >= 340 && c <= 349) return AcDb::kDwgHardPointerId;
+  if (c >= 350 && c <= 359) return AcDb::kDwgSoftOwnershipId;
+  if (c >= 360 && c <= 369) return AcDb::kDwgHardOwnershipId;
+  return AcDb::kDwgNotRecognized;
+}
+
 Acad::ErrorStatus AcDbDynBlockReferenceProperty::getAllowedValues(AcDbEvalVariantArray& values) const {
   values.removeAll();
   for (const AcDbEvalVariant& v : mAllowed) values.append(v);

@@ -148,4 +148,22 @@ std::optional<Pick> pickEntity(AcDbDatabase* db, const std::wstring& typed, bool
   return pickByPath(db, text);
 }
 
+std::vector<AcDbObjectId> entitiesInWindow(AcDbDatabase* db, const AcGePoint3d& corner1, const AcGePoint3d& corner2) {
+  std::vector<AcDbObjectId> found;
+  if (!db) return found;
+  const AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
+  const AcDbBlockTableRecord* space = block(d, db->currentSpaceId());
+  if (!space) return found;
+  AcDbExtents window;
+  window.addPoint(AcGePoint3d(corner1.x, corner1.y, 0));
+  window.addPoint(AcGePoint3d(corner2.x, corner2.y, 0));
+  for (AcDbObjectId id : AcDbSystemInternals::entityIds(space)) {
+    const AcDbEntity* ent = liveEntity(d, id);
+    if (!ent) continue;
+    const AcDbExtents box = worldBox(ent, AcGeMatrix3d());
+    if (!box.isEmpty() && holds(window, box.minPoint()) && holds(window, box.maxPoint())) found.push_back(id);
+  }
+  return found;
+}
+
 }  // namespace sim::acad

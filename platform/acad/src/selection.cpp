@@ -27,7 +27,7 @@ constexpr Adesk::Int64 kSetMark = 0x5353;  // "SS"
 
 // How a member was picked at a prompt, for acedSSNameX.
 struct Picked {
-  short method = 0;                      // 1 a point, 0 a handle path or "last"
+  short method = 0;                      // 1 a point, 2 a window, 0 a handle path or "last"
   std::vector<AcDbObjectId> containers;  // nested: the references around it, innermost first
   AcDbObjectId entity;                   // nested: the entity inside them; else the member
   AcGePoint3d point;                     // world
@@ -245,6 +245,32 @@ std::optional<Mode> parseMode(const ACHAR* text) {
   return mode;
 }
 
+// "W" (or "Window", "_W"), the window option of the selection prompt.
+bool isWindowOption(const std::wstring& typed) {
+  std::wstring word = typed;
+  if (!word.empty() && word[0] == L'_') word.erase(0, 1);
+  for (wchar_t& c : word) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return word == L"W" || word == L"WINDOW";
+}
+
+// The window's two corners, each asked until a point is given; nullopt when cancelled.
+std::optional<std::vector<AcDbObjectId>> askWindow(AcDbDatabase* db) {
+  AcGePoint3d corners[2];
+  const ACHAR* prompts[2] = {L"\nSpecify first corner: ", L"\nSpecify opposite corner: "};
+  for (int i = 0; i < 2; ++i)
+    for (;;) {
+      const std::optional<std::wstring> line = sim::acad::detail::ask(prompts[i]);
+      if (!line) return std::nullopt;
+      const std::optional<AcGePoint3d> point = sim::acad::detail::parsePoint(*line);
+      if (point) {
+        corners[i] = *point;
+        break;
+      }
+      sim::acad::detail::refuse(L"Invalid point.");
+    }
+  return sim::acad::entitiesInWindow(db, corners[0], corners[1]);
+}
+
 // Picks one a line until an empty line (or a single one): each found entity
 // is reported as the host does; a repeated one is counted as a duplicate.
 int selectInteractively(AcDbDatabase* db, const Mode& mode, const void* pt1, ads_name ss) {
@@ -259,6 +285,26 @@ int selectInteractively(AcDbDatabase* db, const Mode& mode, const void* pt1, ads
     if (!line) return RTCAN;
     const std::wstring typed = sim::acad::detail::trimmed(*line);
     if (typed.empty()) break;
+    if (isWindowOption(typed)) {
+      const bool hadSome = !found.entities.empty();
+      const std::optional<std::vector<AcDbObjectId>> inWindow = askWindow(db);
+      if (!inWindow) return RTCAN;
+      size_t added = 0;
+      for (AcDbObjectId id : *inWindow) {
+        if (!found.add(id)) continue;
+        ++added;
+        Picked& picked = found.picks[id];
+        picked.method = 2;
+        picked.entity = id;
+      }
+      sim::acad::commandLineWrite(L"\n" + std::to_wstring(inWindow->size()) + L" found" +
+                                  (added < inWindow->size()
+                                       ? L" (" + std::to_wstring(inWindow->size() - added) + L" duplicate)"
+                                       : L"") +
+                                  (hadSome ? L", " + std::to_wstring(found.entities.size()) + L" total" : L""));
+      if (mode.single) break;
+      continue;
+    }
     const std::optional<sim::acad::Pick> pick = sim::acad::pickEntity(db, typed, mode.nested);
     if (!pick) {
       // A single attempt just ends; the repeating prompt refuses, so a script stops at the line.
@@ -402,7 +448,7 @@ int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i) {
   append(RTSHORT)->resval.rint = picked == set->picks.end() ? 0 : picked->second.method;
   appendName(picked == set->picks.end() ? member : picked->second.entity);
   append(RTSHORT)->resval.rint = 0;
-  if (picked != set->picks.end()) {
+  if (picked != set->picks.end() && picked->second.method != 2) {
     append(RTLB);
     append(RTSHORT)->resval.rint = 0;
     resbuf* point = append(RT3DPOINT);

@@ -75,15 +75,16 @@ TEST_F(DynBlocks, PropertiesComeInTheDefinitionsOrderWithTheirTypesAndDefaults) 
   struct Want {
     const ACHAR* name;
     short type;
+    AcDb::DwgDataType kind;
     Prop::UnitsType units;
     bool readOnly;
     int allowed;
   };
-  const Want want[] = {{L"Width", 40, Prop::kDistance, false, 0},
-                       {L"Angle", 40, Prop::kAngular, false, 0},
-                       {L"Flip state", 70, Prop::kNoUnits, false, 2},
-                       {L"Visibility", 1, Prop::kNoUnits, false, 2},
-                       {L"Origin", 90, Prop::kNoUnits, true, 0}};
+  const Want want[] = {{L"Width", 40, AcDb::kDwgReal, Prop::kDistance, false, 0},
+                       {L"Angle", 40, AcDb::kDwgReal, Prop::kAngular, false, 0},
+                       {L"Flip state", 70, AcDb::kDwgInt16, Prop::kNoUnits, false, 2},
+                       {L"Visibility", 1, AcDb::kDwgText, Prop::kNoUnits, false, 2},
+                       {L"Origin", 90, AcDb::kDwgInt32, Prop::kNoUnits, true, 0}};
   for (int round = 0; round < 2; ++round) {  // the same order every time
     AcDbDynBlockReferencePropertyArray props;
     dyn.getBlockProperties(props);
@@ -91,7 +92,7 @@ TEST_F(DynBlocks, PropertiesComeInTheDefinitionsOrderWithTheirTypesAndDefaults) 
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(props[i].propertyName(), want[i].name);
-      EXPECT_EQ(props[i].propertyType(), want[i].type);
+      EXPECT_EQ(props[i].propertyType(), want[i].kind);
       EXPECT_EQ(props[i].value().restype, want[i].type);
       EXPECT_EQ(props[i].unitsType(), want[i].units);
       EXPECT_EQ(props[i].readOnly(), want[i].readOnly);
@@ -107,6 +108,27 @@ TEST_F(DynBlocks, PropertiesComeInTheDefinitionsOrderWithTheirTypesAndDefaults) 
     EXPECT_EQ(props[3].value().getValue(vis), Acad::eOk);
     EXPECT_EQ(vis, L"Open");
   }
+}
+
+TEST_F(DynBlocks, EightAndSixtyFourBitPropertiesReportTheirKind) {
+  auto ofCode = [](short code) {
+    resbuf rb{nullptr, code, {}};
+    if (code == 160) rb.resval.mnInt64 = 5;
+    else rb.resval.rint = 1;
+    AcDbEvalVariant value;
+    EXPECT_EQ(value.copyFrom(&rb), Acad::eOk);
+    return value;
+  };
+  AcDbDynBlockPropertyDefinition small{L"Small", 280, Prop::kNoUnits, ofCode(280), {}, false};
+  AcDbDynBlockPropertyDefinition big{L"Big", 160, Prop::kNoUnits, ofCode(160), {}, false};
+  ASSERT_EQ(sim::acad::defineDynamicBlock(plain, {small, big}), Acad::eOk);
+  AcDbDynBlockReferencePropertyArray props;
+  AcDbDynBlockReference(addReference(db->modelSpaceId(), plain)).getBlockProperties(props);
+  ASSERT_EQ(props.length(), 2);
+  EXPECT_EQ(props[0].propertyType(), AcDb::kDwgInt8);
+  EXPECT_EQ(props[0].value().restype, 280);
+  EXPECT_EQ(props[1].propertyType(), AcDb::kDwgInt64);
+  EXPECT_EQ(props[1].value().restype, 160);
 }
 
 TEST_F(DynBlocks, EachReferenceKeepsItsOwnValuesAndTheChangeIsAnnounced) {

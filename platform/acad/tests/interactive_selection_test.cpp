@@ -208,6 +208,35 @@ TEST_F(Selecting, AHandlePathIsPickedAtTheEntitysCentreAndWithoutNestingKeepsOnl
   }
 }
 
+TEST_F(Selecting, AWindowTakesTheTopLevelEntitiesWhollyInsideAsOneAttempt) {
+  // Corners in either order; a reference is taken whole, also in a nested selection.
+  TypedLines lines({L"w", L"11,11", L"nowhere", L"-1,-1", L"2,2"});
+  sim::acad::setInputSource(&lines);
+  sim::acad::clearCommandLineText();
+  ads_name ss = {0, 0};
+  ASSERT_EQ(acedSSGet(L"_:n:S", nullptr, nullptr, nullptr, ss), RTNORM);
+  sim::acad::setInputSource(nullptr);
+  EXPECT_EQ(membersOf(ss), (Ids{line1, line2}));
+  EXPECT_EQ(lines.refusals, std::vector<std::wstring>{L"Invalid point."});
+  EXPECT_EQ(lines.remaining(), 1u);
+  EXPECT_EQ(sim::acad::commandLineText(),
+            L"\nSelect objects: w\nSpecify first corner: 11,11\nSpecify opposite corner: nowhere\nInvalid point."
+            L"\nSpecify opposite corner: -1,-1\n2 found");
+  for (Adesk::Int32 i = 0; i < 2; ++i) {
+    resbuf* chain = nullptr;
+    ASSERT_EQ(acedSSNameX(&chain, ss, i), RTNORM);
+    EXPECT_EQ(describe(chain), (std::vector<std::wstring>{L"(", L"2", e(i == 0 ? line1 : line2), L"0", L")"}));
+    acutRelRb(chain);
+  }
+  acedSSFree(ss);
+
+  TypedLines everything({L"Window", L"0,0", L"200,200", L"5,5", L""});
+  const Outcome out = select(nullptr, everything);
+  EXPECT_EQ(out.members, (Ids{line1, line2, outerRef}));
+  EXPECT_NE(sim::acad::commandLineText().find(L"\n3 found\nSelect objects: 5,5\n1 found (1 duplicate), 3 total"),
+            std::wstring::npos);
+}
+
 TEST_F(Selecting, AnEntityNoPromptPickedIsDescribedWithoutAPoint) {
   ads_name ss = {0, 0}, entity = {0, 0};
   ASSERT_EQ(acdbGetAdsName(entity, line1), Acad::eOk);

@@ -53,7 +53,7 @@ std::vector<std::string> dynamicFacts(AcDbDatabase& db, AcDbObjectId ref) {
   AcDbDynBlockReferencePropertyArray props;
   dyn.getBlockProperties(props);
   for (const AcDbDynBlockReferenceProperty& p : props) {
-    std::string line = "prop\t" + utf8(p.propertyName()) + "\t" + std::to_string(p.propertyType()) + "\t" +
+    std::string line = "prop\t" + utf8(p.propertyName()) + "\t" + std::to_string(p.value().restype) + "\t" +
                        std::to_string(p.unitsType()) + "\t" + (p.readOnly() ? "ro" : "rw") + "\t" +
                        valueText(p.value());
     AcDbEvalVariantArray allowed;

@@ -11,7 +11,7 @@
 // value type every value of the property has.
 struct AcDbDynBlockPropertyDefinition {
   AcString name;
-  short type = 40;  // reported by propertyType()
+  short type = 40;  // the values' type code; propertyType() reports its kind
   AcDbDynBlockReferenceProperty::UnitsType units = AcDbDynBlockReferenceProperty::kNoUnits;
   AcDbEvalVariant defaultValue;
   std::vector<AcDbEvalVariant> allowedValues;

@@ -37,4 +37,10 @@ struct Pick {
 // no live entity that way.
 std::optional<Pick> pickEntity(AcDbDatabase* db, const std::wstring& typed, bool nested);
 
+// A window selection between two corners (world coordinates, seen from
+// above): the live entities of the current space whose extents lie wholly
+// inside, in drawing order. The references found are taken whole, not
+// looked into.
+std::vector<AcDbObjectId> entitiesInWindow(AcDbDatabase* db, const AcGePoint3d& corner1, const AcGePoint3d& corner2);
+
 }  // namespace sim::acad
