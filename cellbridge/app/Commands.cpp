@@ -1,6 +1,9 @@
 #include "app/Commands.h"
 
+#include <acui.h>
+
 #include "app/Product.h"
+#include "ui/ParametersManagerDialog.h"
 #include "workflows/TableStyleCommand.h"
 #include "workflows/UpdateSequence.h"
 
@@ -33,7 +36,15 @@ void CmdWebsite() {}
 void CmdHelp() {}
 void CmdImportParameters() {}
 void CmdExportParameters() {}
-void CmdLinkParameters() {}
+
+// The manager's templates and bitmaps are the module's own: its resources are
+// current for the whole command, however it ends. Every change was stored as
+// it was made, so only "Update Parameters" has anything left to do.
+void CmdLinkParameters() {
+  CAcModuleResourceOverride resourceOverride;
+  CParametersManagerDialog dialog(acedGetAcadFrame());
+  if (dialog.DoModal() == IDOK) RunUpdateSequence();
+}
 
 // Writing parameters back to their sources is not offered: the command exists
 // for the menus that name it and does nothing, without prompt or message.
