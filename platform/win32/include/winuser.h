@@ -51,17 +51,17 @@
 // chosen, or 0 when it cannot be shown: an invalid style
 // (ERROR_INVALID_MSGBOX_STYLE), a dead owner (ERROR_INVALID_WINDOW_HANDLE),
 // or a host that shows none. A NULL caption is "Error".
-int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+WINUSERAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 inline int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return MessageBoxW(owner, text, caption, type);
 }
 
 // ---- windows ----------------------------------------------------------------
 // Window handles are small numbers, never reused once destroyed.
-BOOL WINAPI IsWindow(HWND wnd);
+WINUSERAPI BOOL WINAPI IsWindow(HWND wnd);
 // FALSE (ERROR_INVALID_WINDOW_HANDLE) for a handle that is not a live window.
-BOOL WINAPI DestroyWindow(HWND wnd);
+WINUSERAPI BOOL WINAPI DestroyWindow(HWND wnd);
 // NULL when no window is in front, or the one in front was destroyed.
-HWND WINAPI GetForegroundWindow();
+WINUSERAPI HWND WINAPI GetForegroundWindow();
 // FALSE for a handle that is not a live window.
-BOOL WINAPI SetForegroundWindow(HWND wnd);
+WINUSERAPI BOOL WINAPI SetForegroundWindow(HWND wnd);

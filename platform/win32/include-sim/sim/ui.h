@@ -26,7 +26,7 @@ struct FileDialogRequest {
   DWORD flags;
 };
 
-class UiDriver {
+class CB_WIN32_API UiDriver {
  public:
   virtual ~UiDriver();
   // The button chosen, as IDOK, IDCANCEL, IDYES ...
@@ -37,13 +37,13 @@ class UiDriver {
 };
 
 // Not owned. With none installed a message box fails (0) and a file dialog is cancelled.
-void setDriver(UiDriver* driver);
-UiDriver* driver();
+CB_WIN32_API void setDriver(UiDriver* driver);
+CB_WIN32_API UiDriver* driver();
 
 // Answers from queues and logs every request. A box whose only button is OK
 // is answered IDOK without taking from the queue; an empty queue answers
 // IDCANCEL, and cancels a file dialog.
-class ScriptedDriver : public UiDriver {
+class CB_WIN32_API ScriptedDriver : public UiDriver {
  public:
   void pushAnswer(int id) { mAnswers.push_back(id); }
   void pushFile(std::optional<std::wstring> path) { mFiles.push_back(std::move(path)); }
