@@ -12,6 +12,8 @@
 #include <string>
 #include <type_traits>
 
+#include "afxexport.h"
+
 #define AFXAPI
 #define AFX_CDECL
 
@@ -24,7 +26,7 @@
 
 // The root of MFC's class tree. Copying is refused, as in MFC, so collections
 // and exceptions are passed by pointer or reference.
-class CObject {
+class CB_MFC_API CObject {
  public:
   virtual ~CObject();
 
@@ -53,7 +55,7 @@ const T& formatArg(const T& value) {
 // A wide string with MFC's CString contract. Arguments out of range are
 // clamped where MFC clamps them (Mid, Left, Right, Insert, Delete) and throw
 // CInvalidArgException* where MFC throws (GetAt, SetAt, operator[]).
-class CString {
+class CB_MFC_API CString {
  public:
   CString() noexcept = default;
   CString(const CString& other) = default;
@@ -84,11 +86,11 @@ class CString {
   CString& operator+=(const wchar_t* text);
   CString& operator+=(wchar_t ch);
 
-  friend CString operator+(const CString& a, const CString& b);
-  friend CString operator+(const CString& a, const wchar_t* b);
-  friend CString operator+(const wchar_t* a, const CString& b);
-  friend CString operator+(const CString& a, wchar_t b);
-  friend CString operator+(wchar_t a, const CString& b);
+  friend CB_MFC_API CString operator+(const CString& a, const CString& b);
+  friend CB_MFC_API CString operator+(const CString& a, const wchar_t* b);
+  friend CB_MFC_API CString operator+(const wchar_t* a, const CString& b);
+  friend CB_MFC_API CString operator+(const CString& a, wchar_t b);
+  friend CB_MFC_API CString operator+(wchar_t a, const CString& b);
 
   int Compare(const wchar_t* text) const;
   int CompareNoCase(const wchar_t* text) const;
@@ -179,7 +181,7 @@ typedef CString CStringW;
 // MFC throws exceptions by pointer: catch (CException* e) { ...; e->Delete(); }.
 // One allocated with new deletes itself in Delete(); one built on the stack
 // passes bAutoDelete = FALSE and Delete() leaves it alone.
-class CException : public CObject {
+class CB_MFC_API CException : public CObject {
  public:
   explicit CException(BOOL bAutoDelete = TRUE) : m_bAutoDelete(bAutoDelete) {}
   ~CException() override;
@@ -198,29 +200,29 @@ class CException : public CObject {
   BOOL m_bAutoDelete;
 };
 
-class CSimpleException : public CException {
+class CB_MFC_API CSimpleException : public CException {
  public:
   using CException::CException;
 };
 
-class CMemoryException : public CSimpleException {
+class CB_MFC_API CMemoryException : public CSimpleException {
  public:
   using CSimpleException::CSimpleException;
   BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
 };
 
-class CNotSupportedException : public CSimpleException {
+class CB_MFC_API CNotSupportedException : public CSimpleException {
  public:
   using CSimpleException::CSimpleException;
   BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
 };
 
-class CInvalidArgException : public CSimpleException {
+class CB_MFC_API CInvalidArgException : public CSimpleException {
  public:
   using CSimpleException::CSimpleException;
   BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
 };
 
-[[noreturn]] void AFXAPI AfxThrowMemoryException();
-[[noreturn]] void AFXAPI AfxThrowNotSupportedException();
-[[noreturn]] void AFXAPI AfxThrowInvalidArgException();
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowMemoryException();
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowNotSupportedException();
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowInvalidArgException();

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#define LWSTDAPI_(type) type WINAPI
-
 // FALSE for a rooted path: one that starts with a separator ("\x", "\\server")
 // or names a drive ("C:\x", and "C:x" too, which Windows does not count as
 // relative); TRUE for anything else, an empty path and NULL included.
