@@ -20,10 +20,12 @@ struct MessageBoxRequest {
   UINT type;  // MB_* flags as given (buttons: type & MB_TYPEMASK)
 };
 
+// What GetOpenFileNameW and GetSaveFileNameW show (commdlg.h). The filter is
+// its pairs joined by '|': "CSV (*.csv)|*.csv|All Files (*.*)|*.*".
 struct FileDialogRequest {
   bool open;  // open or save-as
   std::wstring title, defaultExt, fileName, filter, initialDir;
-  DWORD flags;
+  DWORD flags;  // OFN_*
 };
 
 class CB_WIN32_API UiDriver {
