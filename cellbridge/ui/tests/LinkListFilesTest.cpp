@@ -80,9 +80,11 @@ TEST_F(LinkFiles, ExportWritesTheRowsInListOrderAndImportingThemAgainChangesNoth
 TEST_F(LinkFiles, AnEmptyListExportsAnEmptyFileAndSaysSo) {
   writeFile(csvHost(), "older content");
   ui.pushFile(csv);
+  ui.pushAnswer(IDYES);  // replace it
   runManager({L"click 106"});
   EXPECT_EQ(fileBytes(csvHost()), "");
-  EXPECT_EQ(boxes(), kExported);
+  EXPECT_EQ(boxes(), (std::vector<std::wstring>{
+                         L"[Confirm Save As] links.csv already exists.\nDo you want to replace it?", kExported[0]}));
 }
 
 TEST_F(LinkFiles, ImportStoresEachNewPairAndPassesOverTheLinesItCannotTake) {
@@ -146,27 +148,49 @@ TEST_F(LinkFiles, AFileThatCannotBeOpenedOrCreatedShowsTheFileErrorAndChangesNot
   fs::create_directories(root.path / "plans" / "folder.csv");
   struct Case {
     const char* what;
-    std::wstring path;
-    const char* line;
+    std::wstring answer;  // the default extension makes it folder.csv
+    const wchar_t* line;
+    std::vector<std::wstring> boxes;
   } cases[] = {
-      {"import of a missing file", L"C:\\plans\\missing.csv", "click 107"},
-      {"import of a folder", L"C:\\plans\\folder.csv", "click 107"},
-      {"export into a missing folder", L"C:\\plans\\none\\links.csv", "click 106"},
-      {"export onto a folder", L"C:\\plans\\folder.csv", "click 106"},
+      {"import of a missing file", L"C:\\plans\\missing.csv", L"click 107",
+       {L"C:\\plans\\missing.csv was not found."}},
+      {"import of a folder", L"C:\\plans\\folder", L"click 107", {L"Access to C:\\plans\\folder.csv was denied."}},
+      {"export onto a folder", L"C:\\plans\\folder", L"click 106",
+       {L"folder.csv already exists.\nDo you want to replace it?", L"Access to C:\\plans\\folder.csv was denied."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui = Driver();
-    ui.pushFile(c.path);
+    ui.pushFile(c.answer);
+    if (c.boxes.size() == 2) ui.pushAnswer(IDYES);
     ManagerView view;
-    runManager({sim::win32::fromUtf8(c.line)}, &view);
-    ASSERT_EQ(ui.boxes().size(), 1u);
-    EXPECT_NE(ui.boxes()[0].text.find(c.path), std::wstring::npos)
-        << "the framework's message names the file: " << utf8(ui.boxes()[0].text);
+    runManager({c.line}, &view);
+    std::vector<std::wstring> shown;
+    for (const auto& box : ui.boxes()) shown.push_back(box.text);
+    EXPECT_EQ(shown, c.boxes);
+    EXPECT_EQ(ui.boxes().back().caption, AfxGetAppName()) << "the framework's own box";
     EXPECT_EQ(view.rows, (Rows{{L"d1", L"Table(2A).$B$2"}}));
   }
   EXPECT_EQ(linkTexts(d1), std::vector<std::wstring>{L"Table(2A).$B$2"});
+
+  // Into a folder that does not exist: no file, no success.
+  ui = Driver();
+  ui.pushFile(L"C:\\plans\\none\\links.csv");
+  runManager({L"click 106"});
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_NE(ui.boxes()[0].text.find(L"C:\\plans\\none\\links.csv"), std::wstring::npos) << utf8(ui.boxes()[0].text);
   EXPECT_FALSE(fs::exists(root.path / "plans" / "none"));
+}
+
+TEST_F(LinkFiles, AFailedWriteIsReportedAndNoSuccessIsClaimed) {
+  parameter(L"d1", L"Table(2A).$B$2");
+  fs::create_symlink("/dev/full", csvHost());  // a disk that is full
+  ui.pushFile(csv);
+  ui.pushAnswer(IDYES);
+  runManager({L"click 106"});
+  EXPECT_EQ(boxes(), (std::vector<std::wstring>{
+                         L"[Confirm Save As] links.csv already exists.\nDo you want to replace it?",
+                         L"[" + std::wstring(AfxGetAppName()) + L"] Disk full while accessing C:\\plans\\links.csv."}));
 }
 
 TEST_F(LinkFiles, ACancelledFileDialogDoesNothing) {

@@ -42,6 +42,6 @@ CB_ACAD_API std::optional<Pick> pickEntity(AcDbDatabase* db, const std::wstring&
 // above): the live entities of the current space whose extents lie wholly
 // inside, in drawing order. The references found are taken whole, not
 // looked into.
-std::vector<AcDbObjectId> entitiesInWindow(AcDbDatabase* db, const AcGePoint3d& corner1, const AcGePoint3d& corner2);
+CB_ACAD_API std::vector<AcDbObjectId> entitiesInWindow(AcDbDatabase* db, const AcGePoint3d& corner1, const AcGePoint3d& corner2);
 
 }  // namespace sim::acad
