@@ -244,6 +244,8 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define BM_CLICK 0x00F5
 #define BM_GETIMAGE 0x00F6
 #define BM_SETIMAGE 0x00F7
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
 
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
@@ -374,6 +376,10 @@ BOOL WINAPI MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repai
 // has none. DeleteObject frees it.
 HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
+// A device-dependent bitmap (gdi32) from bits of one plane: bitCount 1 (0 black,
+// 1 white), 24 or 32 (blue, green, red[, unused]), rows top-down, each padded
+// to a multiple of 16 bits. NULL for a size below 1 or another format.
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
 typedef struct tagBITMAP {
   LONG bmType;
   LONG bmWidth;
