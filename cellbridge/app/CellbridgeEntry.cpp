@@ -2,21 +2,22 @@
 // and the host's entry point around the one application object.
 #include "StdAfx.h"
 
+#include <AcExtensionModule.h>
 #include <acui.h>
 
 #include "app/CellbridgeApp.h"
 
 HINSTANCE _hdllInstance = nullptr;
-static AFX_EXTENSION_MODULE CellbridgeDLL = {};
+// The module's extension state; CAcModuleResourceOverride switches to its resources.
+AC_IMPLEMENT_EXTENSION_MODULE(CellbridgeDLL)
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID /*reserved*/) {
   if (reason == DLL_PROCESS_ATTACH) {
     _hdllInstance = hInstance;
-    if (!CellbridgeDLL.bInitialized && AfxInitExtensionModule(CellbridgeDLL, hInstance))
-      new CDynLinkLibrary(CellbridgeDLL);  // owned by the extension module's chain
+    CellbridgeDLLModule.AttachInstance(hInstance);
     InitAcUiDLL();
   } else if (reason == DLL_PROCESS_DETACH) {
-    if (CellbridgeDLL.bInitialized) AfxTermExtensionModule(CellbridgeDLL);
+    CellbridgeDLLModule.DetachInstance();
   }
   return TRUE;
 }

@@ -39,6 +39,10 @@ class CB_MFC_API CObject {
   CObject& operator=(const CObject&) = delete;
 };
 
+// An opaque place in a collection or a selection; NULL ends a walk.
+struct __POSITION {};
+typedef __POSITION* POSITION;
+
 class CString;
 
 namespace cbmfc_detail {

@@ -22,6 +22,9 @@ struct HandleMap {
 
   std::mutex mutex;
   std::unordered_map<HWND, Attached> windows;
+  // The procedure a window had before MFC subclassed it; kept while the window
+  // lives, attached or not, so its messages always reach it.
+  std::unordered_map<HWND, WNDPROC> supers;
   CWnd* mainWindow = nullptr;
   std::wstring appName = L"AutoCAD";
 };
@@ -38,6 +41,7 @@ void windowDestroyed(HWND wnd) {
   Attached attached{};
   {
     std::lock_guard lock(m.mutex);
+    m.supers.erase(wnd);
     auto it = m.windows.find(wnd);
     if (it == m.windows.end()) return;
     attached = it->second;
@@ -84,6 +88,48 @@ HWND CWnd::Detach() {
 }
 
 BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+
+BOOL CWnd::SubclassWindow(HWND wnd) {
+  if (!Attach(wnd)) return FALSE;
+  const auto old = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+  // Subclassed before by a CWnd since detached: the procedure to call is the one kept then.
+  if (old != &AfxWndProc) {
+    auto& m = map();
+    std::lock_guard lock(m.mutex);
+    m.supers[wnd] = old;
+  }
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+  HWND control = ::GetDlgItem(parent->GetSafeHwnd(), static_cast<int>(id));
+  return control ? SubclassWindow(control) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow() {
+  if (!m_hWnd) return nullptr;
+  if (WNDPROC super = sim::mfc::superProc(m_hWnd)) {
+    ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
+    auto& m = map();
+    std::lock_guard lock(m.mutex);
+    m.supers.erase(m_hWnd);
+  }
+  return Detach();
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU idOrMenu, LPVOID param) {
+  if (m_hWnd) return FALSE;
+  HWND wnd = ::CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, idOrMenu,
+                               AfxGetInstanceHandle(), param);
+  if (!wnd) return FALSE;
+  if (!SubclassWindow(wnd)) {
+    ::DestroyWindow(wnd);
+    return FALSE;
+  }
+  return TRUE;
+}
 
 CWnd* CWnd::FromHandle(HWND wnd) {
   auto& m = map();
@@ -139,6 +185,13 @@ int AfxMessageBox(LPCTSTR text, UINT type, UINT /*helpId*/) {
 }
 
 namespace sim::mfc {
+
+WNDPROC superProc(HWND wnd) {
+  auto& m = map();
+  std::lock_guard lock(m.mutex);
+  auto it = m.supers.find(wnd);
+  return it != m.supers.end() ? it->second : nullptr;
+}
 
 void setMainWindow(CWnd* wnd) {
   auto& m = map();

@@ -244,6 +244,8 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define BM_CLICK 0x00F5
 #define BM_GETIMAGE 0x00F6
 #define BM_SETIMAGE 0x00F7
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
 
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
@@ -380,6 +382,10 @@ WINUSERAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) { return LoadBitmapW(instance, name); }
 // FALSE for a handle that is no live object.
 WINUSERAPI BOOL WINAPI DeleteObject(HGDIOBJ object);
+// A device-dependent bitmap (gdi32) from bits of one plane: bitCount 1 (0 black,
+// 1 white), 24 or 32 (blue, green, red[, unused]), rows top-down, each padded
+// to a multiple of 16 bits. NULL for a size below 1 or another format.
+WINUSERAPI HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
 typedef struct tagBITMAP {
   LONG bmType;
   LONG bmWidth;
