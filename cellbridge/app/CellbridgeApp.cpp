@@ -8,6 +8,8 @@
 #include "app/Reactors.h"
 #include "app/Registry.h"
 
+AC_IMPLEMENT_EXTENSION_MODULE(CellbridgeDLL)
+
 CCellBrgApp::CCellBrgApp() = default;
 
 CCellBrgApp::~CCellBrgApp() = default;

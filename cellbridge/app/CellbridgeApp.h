@@ -3,6 +3,12 @@
 
 #include "StdAfx.h"
 
+#include <AcExtensionModule.h>
+
+// The module's MFC extension state: DllMain attaches it to the module's
+// instance, and the dialogs' resource overrides switch to its resources.
+AC_DECLARE_EXTENSION_MODULE(CellbridgeDLL)
+
 class AsdkEditorReactor;
 
 // The application object: answers the host's messages. Initialisation

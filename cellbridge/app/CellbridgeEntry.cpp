@@ -2,14 +2,11 @@
 // and the host's entry point around the one application object.
 #include "StdAfx.h"
 
-#include <AcExtensionModule.h>
 #include <acui.h>
 
 #include "app/CellbridgeApp.h"
 
 HINSTANCE _hdllInstance = nullptr;
-// The module's extension state; CAcModuleResourceOverride switches to its resources.
-AC_IMPLEMENT_EXTENSION_MODULE(CellbridgeDLL)
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID /*reserved*/) {
   if (reason == DLL_PROCESS_ATTACH) {

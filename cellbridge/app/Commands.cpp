@@ -1,6 +1,6 @@
 #include "app/Commands.h"
 
-#include <acui.h>
+#include <AcExtensionModule.h>
 
 #include "app/Product.h"
 #include "ui/ParametersManagerDialog.h"

@@ -14,9 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include <AcExtensionModule.h>
 #include <acui.h>
 
+#include <cstdlib>
+
 #include "ArxUtils/ArxUtils.h"
+#include "app/CellbridgeApp.h"
 #include "ArxUtils/ExcelUtils.h"
 #include "cbtest/process.h"
 #include "cbtest/test_drawing.h"
@@ -35,6 +39,21 @@ namespace fs = std::filesystem;
 using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 
 inline std::wstring text(const CString& s) { return std::wstring(static_cast<LPCTSTR>(s)); }
+
+// The module's extension state attached as the host attaches it, once: the
+// module's code is this program's, its resources those of the library built
+// for the tests.
+inline void attachModuleResources() {
+  static const bool attached = [] {
+    const char* bin = std::getenv("CB_BIN_DIR");
+    EXPECT_TRUE(bin) << "CB_BIN_DIR names the build's bin folder";
+    HMODULE resources =
+        bin ? LoadLibraryW(sim::win32::fromUtf8(std::string(bin) + "/cellbridge_ui_resources.dll").c_str()) : nullptr;
+    EXPECT_TRUE(resources) << sim::win32::lastLoadError();
+    return resources && CellbridgeDLLModule.AttachInstance(AfxGetInstanceHandle(), resources);
+  }();
+  ASSERT_TRUE(attached);
+}
 inline std::string utf8(const std::wstring& s) { return sim::win32::toUtf8(s); }
 
 // A scripted user that lets the test look at each dialog whenever it waits for input.
@@ -87,6 +106,7 @@ struct ManagerTest : ::testing::Test {
   long excelObjectsAtStart = 0;
 
   void SetUp() override {
+    attachModuleResources();
     sim::acad::resetHost();
     sim::ui::setDriver(&ui);
     frame.Attach(sim::win32::createWindow());

@@ -11,6 +11,8 @@
 #define PASCAL
 #endif
 #define AFX_MSG_CALL
+// Marks a message handler in a class declaration; it expands to nothing.
+#define afx_msg
 
 class CCmdTarget;
 class CWnd;
@@ -380,4 +382,23 @@ class CB_MFC_API CComboBox : public CWnd {
   int SelectString(int startAfter, LPCTSTR text);
   int SetItemData(int index, DWORD_PTR data);
   DWORD_PTR GetItemData(int index) const;
+};
+
+// ---- documents --------------------------------------------------------------
+// An application's document: the file it was read from or saved to, and the
+// title its windows show.
+class CB_MFC_API CDocument : public CCmdTarget {
+ public:
+  CDocument() = default;
+  ~CDocument() override;
+
+  // The full path of the document's file; empty for a document never saved.
+  const CString& GetPathName() const { return m_strPathName; }
+  virtual void SetPathName(LPCTSTR pathName, BOOL addToMRU = TRUE);
+  const CString& GetTitle() const { return m_strTitle; }
+  virtual void SetTitle(LPCTSTR title);
+
+ protected:
+  CString m_strPathName;
+  CString m_strTitle;
 };

@@ -1,0 +1,1 @@
+// A library that holds nothing but the module's resources.
