@@ -66,7 +66,10 @@ void collectControls(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-bool canTakeFocus(HWND wnd) { return IsWindowVisible(wnd) && IsWindowEnabled(wnd); }
+// By the control's own style, so that a dialog not shown yet has its tab stops.
+bool canTakeFocus(HWND wnd) {
+  return (GetWindowLongPtrW(wnd, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+}
 
 // Moves the focus as the dialog's keys do: an edit's text is selected whole.
 void dialogFocus(HWND control) {
