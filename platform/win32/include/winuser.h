@@ -394,3 +394,192 @@ int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 // 0 when absent. With size 0, *text receives a read-only pointer into the
 // resource and the length is returned.
 int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR text, int size);
+
+// ---- window classes, creation, dialog codes and the keyboard ----------------
+typedef short SHORT;
+typedef WORD ATOM;
+struct HICON__;
+typedef HICON__* HICON;
+typedef HICON HCURSOR;
+struct HBRUSH__;
+typedef HBRUSH__* HBRUSH;
+
+#define MAKEINTATOM(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
+// The dialog class "#32770", by its atom.
+#define WC_DIALOG MAKEINTATOM(0x8002)
+#define CW_USEDEFAULT ((int)0x80000000)
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_EX_NOPARENTNOTIFY 0x00000004L
+#define WS_EX_TOPMOST 0x00000008L
+#define WS_EX_TOOLWINDOW 0x00000080L
+#define WS_EX_WINDOWEDGE 0x00000100L
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_NOFAILCREATE 0x10L
+#define DS_LOCALEDIT 0x20L
+#define DS_NOIDLEMSG 0x100L
+#define DS_SETFOREGROUND 0x200L
+#define DS_CONTROL 0x0400L
+
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
+#define CS_GLOBALCLASS 0x4000
+
+typedef struct tagWNDCLASSEXW {
+  UINT cbSize;
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+  HICON hIconSm;
+} WNDCLASSEXW, *LPWNDCLASSEXW;
+typedef WNDCLASSEXW WNDCLASSEX;
+
+// What WM_NCCREATE and WM_CREATE carry in lParam.
+typedef struct tagCREATESTRUCTW {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCWSTR lpszName;
+  LPCWSTR lpszClass;
+  DWORD dwExStyle;
+} CREATESTRUCTW, *LPCREATESTRUCTW;
+typedef CREATESTRUCTW CREATESTRUCT;
+
+#define ERROR_INVALID_INDEX 1413L
+#define ERROR_CLASS_ALREADY_EXISTS 1410L
+#define ERROR_CLASS_DOES_NOT_EXIST 1411L
+#define ERROR_CLASS_HAS_WINDOWS 1412L
+#define ERROR_CANNOT_FIND_WND_CLASS 1407L
+#define ERROR_TLW_WITH_WSCHILD 1406L
+#define ERROR_INVALID_DATA 13L
+#define ERROR_WINDOW_NOT_DIALOG 1420L
+#define ERROR_CONTROL_ID_NOT_FOUND 1421L
+
+#define WM_ACTIVATE 0x0006
+#define WM_QUIT 0x0012
+#define WM_NEXTDLGCTL 0x0028
+#define WM_NCCREATE 0x0081
+#define WM_GETDLGCODE 0x0087
+
+// WM_GETDLGCODE's answers: which keys a control handles itself.
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define EM_REPLACESEL 0x00C2
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_GETLIMITTEXT 0x00D5
+#define CB_GETDROPPEDSTATE 0x0157
+
+#define VK_BACK 0x08
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define MK_LBUTTON 0x0001
+
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GWLP_HINSTANCE (-6)
+#define GWLP_HWNDPARENT (-8)
+// A dialog's extra bytes: DWLP_MSGRESULT, DWLP_DLGPROC, DWLP_USER and the
+// dialog manager's own. A class whose windows are dialogs reserves as many.
+#define DWLP_USER (DWLP_DLGPROC + 8)
+#define DLGWINDOWEXTRA 48
+
+// A class name compares without regard to case; NULL (with the last error)
+// when the name is taken. The predefined classes are always registered.
+ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* windowClass);
+BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance);
+BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW windowClass);
+// The procedure of the dialog class: calls the window's DLGPROC, then does
+// the default processing of what it did not handle.
+LRESULT WINAPI DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+LONG WINAPI GetWindowLongW(HWND wnd, int index);
+LONG WINAPI SetWindowLongW(HWND wnd, int index, LONG value);
+// The state of a key as the messages taken from the queue so far left it:
+// the high bit is set while it is down.
+SHORT WINAPI GetKeyState(int virtualKey);
+HWND WINAPI SetActiveWindow(HWND wnd);
+BOOL WINAPI IsChild(HWND parent, HWND wnd);
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+
+inline HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                           int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  return CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+}
+inline BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return PostMessageW(wnd, msg, wParam, lParam);
+}
+inline BOOL GetMessage(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax) {
+  return GetMessageW(msg, wnd, filterMin, filterMax);
+}
+inline BOOL PeekMessage(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove) {
+  return PeekMessageW(msg, wnd, filterMin, filterMax, remove);
+}
+inline LRESULT DispatchMessage(const MSG* msg) { return DispatchMessageW(msg); }
+inline LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+inline LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefDlgProcW(dialog, msg, wParam, lParam);
+}
+inline LRESULT CallWindowProc(WNDPROC proc, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(proc, wnd, msg, wParam, lParam);
+}
+inline LONG_PTR GetWindowLongPtr(HWND wnd, int index) { return GetWindowLongPtrW(wnd, index); }
+inline LONG_PTR SetWindowLongPtr(HWND wnd, int index, LONG_PTR value) { return SetWindowLongPtrW(wnd, index, value); }
+inline LONG GetWindowLong(HWND wnd, int index) { return GetWindowLongW(wnd, index); }
+inline LONG SetWindowLong(HWND wnd, int index, LONG value) { return SetWindowLongW(wnd, index, value); }
+inline HWND CreateDialogIndirectParam(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc,
+                                      LPARAM initParam) {
+  return CreateDialogIndirectParamW(instance, dialogTemplate, parent, proc, initParam);
+}
+inline INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc,
+                                      LPARAM initParam) {
+  return DialogBoxIndirectParamW(instance, dialogTemplate, parent, proc, initParam);
+}
+inline BOOL IsDialogMessage(HWND dialog, LPMSG msg) { return IsDialogMessageW(dialog, msg); }
+inline LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return SendDlgItemMessageW(dialog, id, msg, wParam, lParam);
+}
+inline BOOL SetDlgItemText(HWND dialog, int id, LPCWSTR text) { return SetDlgItemTextW(dialog, id, text); }
+inline UINT GetDlgItemText(HWND dialog, int id, LPWSTR text, int size) {
+  return GetDlgItemTextW(dialog, id, text, size);
+}
+inline BOOL SetWindowText(HWND wnd, LPCWSTR text) { return SetWindowTextW(wnd, text); }
+inline int GetWindowText(HWND wnd, LPWSTR text, int size) { return GetWindowTextW(wnd, text, size); }
+inline int GetWindowTextLength(HWND wnd) { return GetWindowTextLengthW(wnd); }
+inline int GetClassName(HWND wnd, LPWSTR name, int size) { return GetClassNameW(wnd, name, size); }
+inline ATOM RegisterClassEx(const WNDCLASSEXW* windowClass) { return RegisterClassExW(windowClass); }
+inline BOOL UnregisterClass(LPCWSTR className, HINSTANCE instance) { return UnregisterClassW(className, instance); }
+inline BOOL GetClassInfoEx(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW windowClass) {
+  return GetClassInfoExW(instance, className, windowClass);
+}

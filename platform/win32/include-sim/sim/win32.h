@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,20 @@ HWND createWindow();
 // own objects per window (MFC). One observer; nullptr removes it.
 using WindowDestroyed = void (*)(HWND);
 void setWindowDestroyedObserver(WindowDestroyed observer);
+
+// What a tooltip control (tooltips_class32) keeps that its messages do not
+// tell: whether it is active (TTM_ACTIVATE) and the messages relayed to it
+// (TTM_RELAYEVENT), the last one kept. nullopt for a window of another class.
+struct TooltipState {
+  bool active = false;
+  std::size_t relayed = 0;
+  MSG lastRelayed{};
+};
+std::optional<TooltipState> tooltipState(HWND tooltip);
+
+// Whether bytes are a whole dialog template (DLGTEMPLATE or DLGTEMPLATEEX),
+// as a resource compiler writes one: nullopt when they are, else the reason.
+std::optional<std::wstring> dialogTemplateError(const void* data, std::size_t size);
 
 // Invalid code units or bytes become U+FFFD.
 std::string toUtf8(std::wstring_view text);
