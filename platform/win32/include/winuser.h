@@ -244,8 +244,6 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define BM_CLICK 0x00F5
 #define BM_GETIMAGE 0x00F6
 #define BM_SETIMAGE 0x00F7
-#define IMAGE_BITMAP 0
-#define IMAGE_ICON 1
 
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
@@ -372,9 +370,15 @@ BOOL WINAPI GetClientRect(HWND wnd, LPRECT rect);
 BOOL WINAPI MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
 
 // ---- bitmaps and strings of a module's resources ----------------------------
-// A device-independent bitmap resource by name or id; NULL when the module
-// has none. DeleteObject frees it.
+// A device-independent bitmap resource (RT_BITMAP: BITMAPINFOHEADER or a later
+// version, palette, bits; 1, 4, 8, 16, 24 or 32 bits a pixel, uncompressed or
+// with bit fields) by name or id, made a bitmap of the screen's format as
+// Windows makes it: 32 bits a pixel, rows top-down, bmBits NULL. NULL when the
+// module has none (FindResourceW's last errors), or ERROR_INVALID_DATA for
+// bytes that are no such bitmap. DeleteObject frees it.
 HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) { return LoadBitmapW(instance, name); }
+// FALSE for a handle that is no live object.
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 // A device-dependent bitmap (gdi32) from bits of one plane: bitCount 1 (0 black,
 // 1 white), 24 or 32 (blue, green, red[, unused]), rows top-down, each padded
@@ -389,7 +393,14 @@ typedef struct tagBITMAP {
   WORD bmBitsPixel;
   LPVOID bmBits;
 } BITMAP, *LPBITMAP;
+// A bitmap fills a BITMAP: the bytes written, the size needed when buffer is
+// NULL, 0 for a smaller buffer or a handle that is no live object.
 int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
+inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectW(object, size, buffer); }
+// Copies up to size bytes of the bitmap's pixels, rows top-down, each pixel
+// blue, green, red and a 0 byte; returns the bytes copied (with bits NULL,
+// the bytes there are).
+LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 // The string table's entry id: its length when copied (truncated to size - 1),
 // 0 when absent. With size 0, *text receives a read-only pointer into the
 // resource and the length is returned.
@@ -582,4 +593,7 @@ inline ATOM RegisterClassEx(const WNDCLASSEXW* windowClass) { return RegisterCla
 inline BOOL UnregisterClass(LPCWSTR className, HINSTANCE instance) { return UnregisterClassW(className, instance); }
 inline BOOL GetClassInfoEx(HINSTANCE instance, LPCWSTR className, LPWNDCLASSEXW windowClass) {
   return GetClassInfoExW(instance, className, windowClass);
+}
+inline int LoadString(HINSTANCE instance, UINT id, LPWSTR text, int size) {
+  return LoadStringW(instance, id, text, size);
 }
