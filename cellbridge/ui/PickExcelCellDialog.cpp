@@ -180,5 +180,5 @@ void CPickExcelCellDialog::OnOK() {
     return;
   }
   m_pathType = m_pathTypeList.GetCurSel();
-  EndDialog(IDOK);
+  CDialog::OnOK();
 }

@@ -54,11 +54,22 @@ TEST_F(Manager, OpensWithEveryParameterAndTheLinkedOnesAsRowsSortedByKey) {
   EXPECT_TRUE(view.selected.empty());
   EXPECT_TRUE(view.cellExpression.empty());
   EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(view.excelTip, L"Pick a cell from Excel.");
+  EXPECT_TRUE(view.tipActive);
   ASSERT_EQ(ui.dialogs().size(), 1u);
   const std::wstring& shown = ui.dialogs()[0];
   EXPECT_EQ(shown.rfind(L"Parameter Links Manager", 0), 0u) << utf8(shown);
   EXPECT_NE(shown.find(L"Parameter Name"), std::wstring::npos) << utf8(shown);
   EXPECT_NE(shown.find(L"Cell Expression"), std::wstring::npos) << utf8(shown);
+}
+
+TEST_F(Manager, EveryMessageOfTheModalLoopIsRelayedToTheTooltip) {
+  parameter(L"d1");
+  ManagerView first, later;
+  ui.onInput = nullptr;
+  runManager({}, &first);
+  runManager({L"select 101 d1", L"click 104"}, &later);
+  EXPECT_GT(later.relayed, first.relayed) << "the mouse and keys acted on the dialog went by the tooltip";
 }
 
 TEST_F(Manager, AFailedCollectionIsShownAndLeavesBothListsEmpty) {

@@ -71,6 +71,9 @@ struct ManagerView {
   std::vector<std::wstring> parameters;  // the drop-down list, in its order
   std::wstring selected;                 // the drop-down's selected entry
   std::wstring cellExpression, blockName;
+  std::wstring excelTip;         // the tip over the Excel cell button
+  bool tipActive = false;
+  std::size_t relayed = 0;       // messages handed on to the tooltip
 };
 
 inline ManagerView viewOf(CParametersManagerDialog& dialog) {
@@ -93,6 +96,21 @@ inline ManagerView viewOf(CParametersManagerDialog& dialog) {
   view.cellExpression = text(field);
   dialog.GetDlgItemText(IDC_BLOCK_NAME, field);
   view.blockName = text(field);
+  if (dialog.m_toolTip.GetSafeHwnd()) {
+    wchar_t tip[80] = L"";
+    TOOLINFO tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = dialog.GetSafeHwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(dialog.m_pickExcelCellButton.GetSafeHwnd());
+    tool.lpszText = tip;
+    dialog.m_toolTip.SendMessage(TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+    view.excelTip = tip;
+    if (const auto state = sim::win32::tooltipState(dialog.m_toolTip.GetSafeHwnd())) {
+      view.tipActive = state->active;
+      view.relayed = state->relayed;
+    }
+  }
   return view;
 }
 
