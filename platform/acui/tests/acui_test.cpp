@@ -165,6 +165,7 @@ TEST_F(HostDialogs, TheDialogStepsAsideForTheEditor) {
   EXPECT_TRUE(seen[2].visible);  // and the dialog has it back
   EXPECT_FALSE(seen[2].ownerEnabled);
   ASSERT_TRUE(refusal.has_value());
+  EXPECT_NE(refusal->find(L"hidden"), std::wstring::npos) << sim::win32::toUtf8(*refusal);
   EXPECT_TRUE(frame.IsWindowEnabled());
 }
 
@@ -209,9 +210,15 @@ TEST_F(HostDialogs, ImageButtonsLoadTheirBitmaps) {
     d.tips.Activate(TRUE);
     EXPECT_EQ(d.tips.GetToolCount(), 1);
   };
-  ui.pushDialogLine(L"click OK");  // through the tooltip's relay
+  std::optional<sim::win32::TooltipState> tips;
+  dlg.onPick = [&](PickDialog& d) { tips = sim::win32::tooltipState(d.tips.m_hWnd); };
+  ui.pushDialogLine(L"click 3001");  // the mouse's messages reach the tooltip too
+  ui.pushDialogLine(L"click OK");
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_TRUE(ui.dialogErrors().empty());
+  ASSERT_TRUE(tips.has_value());
+  EXPECT_TRUE(tips->active);
+  EXPECT_GT(tips->relayed, 0u);
 }
 
 }  // namespace

@@ -310,6 +310,10 @@ class CB_MFC_API CDialog : public CWnd {
   virtual INT_PTR DoModal();
   // Ends the modal loop with the result.
   void EndDialog(int result);
+  // The focus to the next or previous control in tab order, or to the control.
+  void NextDlgCtrl() const;
+  void PrevDlgCtrl() const;
+  void GotoDlgCtrl(CWnd* control);
 
   // UpdateData(FALSE); a failure ends the dialog with -1. TRUE: the focus goes
   // to the first control.

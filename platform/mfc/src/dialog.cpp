@@ -145,6 +145,12 @@ BOOL CDialog::OnInitDialog() {
   return TRUE;
 }
 
+void CDialog::NextDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
+void CDialog::PrevDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
+void CDialog::GotoDlgCtrl(CWnd* control) {
+  if (control) ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->GetSafeHwnd()), 1);
+}
+
 void CDialog::OnOK() {
   if (!UpdateData(TRUE)) return;
   EndDialog(IDOK);
@@ -252,22 +258,13 @@ void DDX_Check(CDataExchange* dx, int idc, int& value) {
   }
 }
 
-namespace {
-bool isRadioButton(HWND wnd) {
-  wchar_t className[16];
-  if (::GetClassNameW(wnd, className, 16) == 0 || wcscasecmp(className, L"Button") != 0) return false;
-  const auto type = ::GetWindowLongPtrW(wnd, GWL_STYLE) & BS_TYPEMASK;
-  return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
-}
-}  // namespace
-
 void DDX_Radio(CDataExchange* dx, int idc, int& value) {
   HWND control = dx->PrepareCtrl(idc);
   if (dx->m_bSaveAndValidate) value = -1;
   // The group: idc and the controls after it, up to the next with WS_GROUP.
   int button = 0;
   do {
-    if (isRadioButton(control)) {
+    if (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) {
       if (dx->m_bSaveAndValidate) {
         if (::SendMessageW(control, BM_GETCHECK, 0, 0) != 0) value = button;
       } else {

@@ -183,7 +183,16 @@ TEST_F(Dialogs, DataExchangeFillsTheControlsAndReadsThemBack) {
     d.UpdateData(FALSE);
     EXPECT_EQ(d.kinds.GetCurSel(), 2);
   };
-  lines({L"type 1001 Column", L"type 1002 -12", L"type 1003 2.5e3", L"check 1004 off", L"click Centre",
+  std::vector<int> focus;
+  dlg.onAdd = [&] {
+    dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_COUNT));
+    focus.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+    dlg.NextDlgCtrl();
+    focus.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+    dlg.PrevDlgCtrl();
+    focus.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+  };
+  lines({L"click Add", L"type 1001 Column", L"type 1002 -12", L"type 1003 2.5e3", L"check 1004 off", L"click Centre",
          L"select 1008 #0", L"click OK"});
 
   EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -194,6 +203,7 @@ TEST_F(Dialogs, DataExchangeFillsTheControlsAndReadsThemBack) {
   EXPECT_EQ(dlg.bold, 0);
   EXPECT_EQ(dlg.align, 1);
   EXPECT_EQ(dlg.kind, 0);
+  EXPECT_EQ(focus, (std::vector<int>{IDC_COUNT, IDC_RATIO, IDC_COUNT}));
 }
 
 // A number that does not read back fails the exchange: the framework's box,
@@ -210,8 +220,9 @@ TEST_F(Dialogs, NumbersAreReadAsTheFrameworkReadsThem) {
   };
   const Case ratios[] = {
       {L"type 1003 2.5e3", true, 2500}, {L"type 1003 0", true, 0},     {L"type 1003 \t1.25 ", true, 1.25},
-      {L"type 1003 abc", false, 0.1},   {L"type 1003 .5", false, 0.1},  // a zero-less fraction reads as nothing
-      {L"type 1003 1.5m", false, 0.1},
+      {L"type 1003 .5", true, 0.5},     {L"type 1003 abc", false, 0.1}, {L"type 1003 1.5m", false, 0.1},
+      {L"type 1003 .0", false, 0.1},  // a zero is taken only when the text starts with '0'
+      {L"type 1003 -0", false, 0.1},
   };
   auto run = [&](const Case& c, bool isCount) {
     SCOPED_TRACE(sim::win32::toUtf8(c.line));

@@ -380,9 +380,9 @@ WINUSERAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) { return LoadBitmapW(instance, name); }
 // FALSE for a handle that is no live object.
 WINUSERAPI BOOL WINAPI DeleteObject(HGDIOBJ object);
-// A device-dependent bitmap (gdi32) from bits of one plane: bitCount 1 (0 black,
-// 1 white), 24 or 32 (blue, green, red[, unused]), rows top-down, each padded
-// to a multiple of 16 bits. NULL for a size below 1 or another format.
+// A bitmap (gdi32) of the screen's format from its bits: one plane, 32 bits a
+// pixel (blue, green, red, unused), rows top-down; NULL bits leave it black.
+// NULL (ERROR_INVALID_PARAMETER) for a size below 1 or another format.
 WINUSERAPI HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
 typedef struct tagBITMAP {
   LONG bmType;

@@ -151,6 +151,26 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
   return handle;
 }
 
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
+  if (width < 1 || height < 1 || planes != 1 || bitCount != 32 ||
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto bitmap = std::make_unique<HBITMAP__>();
+  bitmap->width = width;
+  bitmap->height = height;
+  bitmap->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (bits) {
+    std::memcpy(bitmap->pixels.data(), bits, bitmap->pixels.size() * 4);
+    for (std::uint32_t& pixel : bitmap->pixels) pixel &= 0x00FFFFFF;
+  }
+  HBITMAP handle = bitmap.get();
+  std::lock_guard lock(gObjectsMutex);
+  gBitmaps.emplace(handle, std::move(bitmap));
+  return handle;
+}
+
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
   std::lock_guard lock(gObjectsMutex);
   return gBitmaps.erase(object) ? TRUE : FALSE;

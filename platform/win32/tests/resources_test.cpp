@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cbtest/dialog_header.h"
@@ -225,6 +226,27 @@ TEST_F(Resources, AFreedLibraryLoadedAgainIsReadAgain) {
   EXPECT_EQ(same, module);
   EXPECT_TRUE(FreeLibrary(same));
   EXPECT_EQ(bytesOf(module, L"Config", L"SETTINGS"), "config data");
+}
+
+TEST_F(Resources, BitmapsMadeFromBits) {
+  const DWORD bits[] = {0x00FF0000, 0xFF00FF00, 0x000000FF, 0x00123456, 0x00000000, 0x00FFFFFF};
+  HBITMAP bitmap = CreateBitmap(3, 2, 1, 32, bits);
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP bm{};
+  ASSERT_EQ(GetObjectW(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmWidth, 3);
+  EXPECT_EQ(bm.bmHeight, 2);
+  EXPECT_EQ(pixelsOf(bitmap), (std::vector<DWORD>{0x00FF0000, 0x0000FF00, 0x000000FF, 0x00123456, 0, 0x00FFFFFF}))
+      << "the unused byte is dropped";
+  EXPECT_TRUE(DeleteObject(bitmap));
+  HBITMAP black = CreateBitmap(2, 1, 1, 32, nullptr);
+  EXPECT_EQ(pixelsOf(black), (std::vector<DWORD>{0, 0}));
+  DeleteObject(black);
+  for (auto [width, height, planes, bitCount] : {std::tuple{0, 2, 1u, 32u}, {2, 2, 2u, 32u}, {2, 2, 1u, 8u}}) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(CreateBitmap(width, height, planes, bitCount, bits), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
 }
 
 }  // namespace
