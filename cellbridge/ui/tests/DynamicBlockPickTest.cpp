@@ -202,7 +202,7 @@ TEST_F(DynamicBlockPick, ABlockOfferingNoPropertySaysSo) {
 TEST_F(DynamicBlockPick, TheChooserRefusesOkWithoutAnEntry) {
   ui.pushDialogLine(L"click 1");
   CAcModuleResourceOverride resources;
-  CDynaBlockParameterDialog chooser(&frame);
+  CDynaBlockParameterDialog chooser(acedGetAcadFrame());
   chooser.m_handle = L"2B7";
   chooser.m_blockName = L"Door";
   EXPECT_EQ(chooser.DoModal(), IDCANCEL);

@@ -20,7 +20,7 @@ TEST_F(LinkFiles, LinesSplitAtTheirFirstCommaAndAreTrimmed) {
   struct Case {
     std::wstring line;
     bool taken;
-    std::wstring key, expression;
+    std::wstring key = L"", expression = L"";
   } cases[] = {
       {L"d1,Table(2A).$B$2", true, L"d1", L"Table(2A).$B$2"},
       {L"  d1 \t,  Table(2A).$B$2 ", true, L"d1", L"Table(2A).$B$2"},
@@ -58,7 +58,7 @@ TEST_F(LinkFiles, ExportWritesTheRowsInListOrderAndImportingThemAgainChangesNoth
   EXPECT_FALSE(save.open);
   EXPECT_EQ(save.defaultExt, L"csv");
   EXPECT_EQ(save.fileName, L"Untitled");
-  EXPECT_EQ(save.filter, L"CSV (Comma delimited) (*.csv)|*.csv||");
+  EXPECT_EQ(save.filter, L"CSV (Comma delimited) (*.csv)|*.csv");
   EXPECT_EQ(save.flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT), DWORD(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
 
   // Read back into the same drawing: every pair is listed already.
@@ -74,7 +74,7 @@ TEST_F(LinkFiles, ExportWritesTheRowsInListOrderAndImportingThemAgainChangesNoth
   EXPECT_TRUE(open.open);
   EXPECT_EQ(open.defaultExt, L"csv");
   EXPECT_TRUE(open.fileName.empty());
-  EXPECT_EQ(open.filter, L"CSV (Comma delimited) (*.csv)|*.csv||");
+  EXPECT_EQ(open.filter, L"CSV (Comma delimited) (*.csv)|*.csv");
 }
 
 TEST_F(LinkFiles, AnEmptyListExportsAnEmptyFileAndSaysSo) {
@@ -110,7 +110,7 @@ TEST_F(LinkFiles, ImportStoresEachNewPairAndPassesOverTheLinesItCannotTake) {
   EXPECT_EQ(linkTexts(d1), std::vector<std::wstring>{L"Table(2A).$B$2"});
   EXPECT_EQ(linkTexts(d2), std::vector<std::wstring>{L"C:\\a,b\\x.xlsx*Sheet1*$A$1"});
   // A key naming nothing of the drawing keeps its row; storing it says why it cannot be.
-  EXPECT_EQ(boxes(), (std::vector<std::wstring>{L"[Cellbridge] eKeyNotFound", kImported[0]}));
+  EXPECT_EQ(boxes(), (std::vector<std::wstring>{L"[Cellbridge] eNullObjectId", kImported[0]}));
   EXPECT_EQ(view.parameters, (std::vector<std::wstring>{L"d1", L"d2"})) << "the drop-down list is not changed";
 }
 

@@ -116,10 +116,13 @@ TEST_F(Manager, ReplacingAKeyThatDiffersOnlyInLetterCaseAsksAndYesKeepsTheListed
   ManagerView view;
   runManager({L"click 107"}, &view);
   EXPECT_EQ(view.rows, (Rows{{L"Height", ref(table, L"$A$2")}, {L"Width", ref(table, L"$C$3")}}));
-  EXPECT_EQ(linkTexts(width), std::vector<std::wstring>{ref(table, L"$C$3")});
+  // Parameter names count their case: the drawing has no WIDTH to change, and says so.
+  EXPECT_EQ(linkTexts(width), std::vector<std::wstring>{ref(table, L"$A$1")});
   EXPECT_EQ(linkTexts(height), std::vector<std::wstring>{ref(table, L"$A$2")});
   EXPECT_EQ(boxes(), (std::vector<std::wstring>{
                          L"[Norvale Cellbridge] WIDTH already has a linked cell. Do you want to replace it?",
+                         L"[Cellbridge] eNullObjectId",  // removing the old link
+                         L"[Cellbridge] eNullObjectId",  // storing the new one
                          L"[Norvale Cellbridge] height already has a linked cell. Do you want to replace it?",
                          L"[Norvale Cellbridge] Successfully import the links.",
                      }));

@@ -33,6 +33,7 @@ struct ExcelPick : ManagerTest {
     user.save(host(L"C:\\plans\\book.xlsx").string());
     user.sheet(L"Parameters");
     user.select(L"C4");
+    excelObjectsAtStart = sim::excel::liveObjects();
   }
 
   // Runs the Manager and its picker; what the picker showed as it waited for each line is in pickers.
@@ -86,7 +87,7 @@ TEST_F(ExcelPick, BrowsingFillsTheSheetsTheActiveSheetAndTheActiveCell) {
   const sim::ui::FileDialogRequest& request = ui.fileRequests()[0];
   EXPECT_TRUE(request.open);
   EXPECT_EQ(request.defaultExt, L"*.xls;*.xlsx");
-  EXPECT_EQ(request.filter, L"Microsoft Excel Files(*.xls;*.xlsx)|*.xls;*.xlsx|All Files(*.*)|*.*||");
+  EXPECT_EQ(request.filter, L"Microsoft Excel Files(*.xls;*.xlsx)|*.xls;*.xlsx|All Files(*.*)|*.*");
   EXPECT_TRUE(request.fileName.empty());
   EXPECT_TRUE(request.flags & OFN_HIDEREADONLY);
   EXPECT_TRUE(user.running()) << "the user's program stays open";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <AcExtensionModule.h>
+#include <commdlg.h>
 #include <acui.h>
 
 #include <cstdlib>
