@@ -2,6 +2,7 @@
 // removing them, the table-cell pick, and the command that opens it.
 #include "ui_fixture.h"
 
+#include "AcDbAssocVariable.h"
 #include "app/Commands.h"
 #include "cbtest/sysvars.h"
 #include "dbtable.h"
@@ -37,6 +38,14 @@ struct Manager : ManagerTest {
   }
   std::wstring ref(AcDbObjectId table, const wchar_t* cell) { return L"Table(" + cbtest::hex(table) + L")." + cell; }
   void setOsmode(short value) { ASSERT_EQ(cbtest::setShortVar(L"OSMODE", value), RTNORM); }
+  std::wstring expressionOf(AcDbObjectId id) {
+    AcDbAssocVariable* v = nullptr;
+    EXPECT_EQ(acdbOpenObject(v, id, AcDb::kForRead), Acad::eOk);
+    if (!v) return L"?";
+    std::wstring expression = v->expression().kwszPtr();
+    v->close();
+    return expression;
+  }
 };
 
 TEST_F(Manager, OpensWithEveryParameterAndTheLinkedOnesAsRowsSortedByKey) {
@@ -328,19 +337,29 @@ TEST_F(Manager, APointInARotatedUcsIsPickedWhereItLiesInTheWorld) {
 
 TEST_F(Manager, TheCommandOpensTheManagerWithItsOwnResourcesAndUpdatesOnlyOnOk) {
   const AcDbObjectId table = addTable();
-  ASSERT_EQ(sim::acad::setCurrentUcs(db, AcGePoint3d(), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0)), Acad::eOk);
-  parameter(L"d1", ref(table, L"$A$1"));
+  AcDbTable* t = nullptr;
+  ASSERT_EQ(acdbOpenObject(t, table, AcDb::kForWrite), Acad::eOk);
+  t->setTextString(0, 1, L"25");
+  t->close();
+  const AcDbObjectId d1 = parameter(L"d1");
   const HINSTANCE before = AfxGetResourceHandle();
-  ui.pushDialogLine(L"click 2");
+
+  // Linked, then closed: the link is stored, nothing is updated.
+  type({L"1.5,9.5"});
+  for (const wchar_t* line : {L"select 101 d1", L"click 103", L"click 104", L"click 2"}) ui.pushDialogLine(line);
   CmdLinkParameters();
   EXPECT_EQ(AfxGetResourceHandle(), before) << "the resources are switched back";
   ASSERT_EQ(ui.dialogs().size(), 1u);
   EXPECT_EQ(ui.dialogs()[0].rfind(L"Parameter Links Manager", 0), 0u);
+  EXPECT_EQ(linkTexts(d1), std::vector<std::wstring>{ref(table, L"$B$1")});
+  EXPECT_EQ(expressionOf(d1), L"1");
   EXPECT_EQ(sim::acad::commandLineText().find(L"Finish."), std::wstring::npos) << "Close runs no update";
 
+  // "Update Parameters" runs the update of every link.
   ui.pushDialogLine(L"click 1");
   CmdLinkParameters();
   EXPECT_EQ(AfxGetResourceHandle(), before);
+  EXPECT_EQ(expressionOf(d1), L"25");
   EXPECT_NE(sim::acad::commandLineText().find(L"\nFinish."), std::wstring::npos);
 }
 
