@@ -50,8 +50,7 @@ bool hitTableCell(const AcGePoint3d& worldPoint, CString& handle, int& row, int&
     if (acedSSName(ss, i, entity) != RTNORM || acdbGetObjectId(id, entity) != Acad::eOk) continue;
     AcDbTable* table = nullptr;
     if (acdbOpenObject(table, id, AcDb::kForRead) != Acad::eOk) continue;
-    if (table->ownerId() == currentSpace &&
-        table->hitTest(worldPoint, viewDirection, 0.0, 0.0, row, column)) {
+    if (table->ownerId() == currentSpace && table->hitTest(worldPoint, viewDirection, 0.0, 0.0, row, column)) {
       AcDbHandle tableHandle;
       table->getAcDbHandle(tableHandle);
       ACHAR text[260] = L"";
@@ -185,8 +184,7 @@ void CParametersManagerDialog::OnRemove() {
 }
 
 void CParametersManagerDialog::OnRemoveAllLinks() {
-  if (MessageBox(L"Are you sure you want to remove all the links?", kCaption, MB_YESNO | MB_ICONINFORMATION) !=
-      IDYES)
+  if (MessageBox(L"Are you sure you want to remove all the links?", kCaption, MB_YESNO | MB_ICONINFORMATION) != IDYES)
     return;
   for (int row = m_linkList.GetItemCount() - 1; row >= 0; --row) {
     removeParameterLink(m_linkList.GetItemText(row, 0), m_linkList.GetItemText(row, 1), this);

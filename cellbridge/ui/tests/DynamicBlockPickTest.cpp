@@ -13,8 +13,10 @@ using Units = AcDbDynBlockReferenceProperty::UnitsType;
 
 AcDbEvalVariant ofCode(short code) {
   resbuf rb{nullptr, code, {}};
-  if (code == 160) rb.resval.mnInt64 = 1;
-  else rb.resval.rint = 1;
+  if (code == 160)
+    rb.resval.mnInt64 = 1;
+  else
+    rb.resval.rint = 1;
   AcDbEvalVariant value;
   EXPECT_EQ(value.copyFrom(&rb), Acad::eOk);
   return value;
@@ -46,13 +48,10 @@ struct DynamicBlockPick : ManagerTest {
     door = cbtest::addBlock(db, L"Door");
     cbtest::addLine(db, AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0), nullptr, nullptr, door);
     // Every kind of value offered, once each name; a point and a second Width are not.
-    ASSERT_EQ(sim::acad::defineDynamicBlock(door, {property(L"Width", AcDbEvalVariant(2.0)),
-                                                   property(L"Visibility", AcDbEvalVariant(L"Open")),
-                                                   property(L"Flip", ofCode(70)),
-                                                   property(L"Count", ofCode(90)),
-                                                   property(L"Steps", ofCode(280)),
-                                                   property(L"Serial", ofCode(160)),
-                                                   property(L"Width", ofCode(70))}),
+    ASSERT_EQ(sim::acad::defineDynamicBlock(
+                  door, {property(L"Width", AcDbEvalVariant(2.0)), property(L"Visibility", AcDbEvalVariant(L"Open")),
+                         property(L"Flip", ofCode(70)), property(L"Count", ofCode(90)), property(L"Steps", ofCode(280)),
+                         property(L"Serial", ofCode(160)), property(L"Width", ofCode(70))}),
               Acad::eOk);
     frame = cbtest::addBlock(db, L"Frame");
     innerDoorRef = cbtest::addReference(frame, door, {.at = AcGePoint3d(10, 0, 0)});
@@ -155,9 +154,8 @@ TEST_F(DynamicBlockPick, ANestedOrAWindowSelectedPairGivesOuterBarInnerKeys) {
 
 TEST_F(DynamicBlockPick, TheSameBlockPickedTwiceAddsNoDuplicatesAndSelectsTheChoiceAgain) {
   const std::wstring handle = cbtest::hex(doorRef);
-  const ManagerView view =
-      pick({L"1,0", L"1,0"}, {L"click 108", L"select 109 Steps", L"click 1", L"click 108", L"select 109 Flip",
-                              L"click 1"});
+  const ManagerView view = pick(
+      {L"1,0", L"1,0"}, {L"click 108", L"select 109 Steps", L"click 1", L"click 108", L"select 109 Flip", L"click 1"});
   EXPECT_EQ(view.parameters, keys(handle));
   EXPECT_EQ(view.selected, handle + L".Flip");
 }

@@ -104,9 +104,8 @@ TEST_F(LinkFiles, ImportStoresEachNewPairAndPassesOverTheLinesItCannotTake) {
   ui.pushFile(csv);
   ManagerView view;
   runManager({L"click 107"}, &view);
-  EXPECT_EQ(view.rows, (Rows{{L"d1", L"Table(2A).$B$2"},
-                             {L"d2", L"C:\\a,b\\x.xlsx*Sheet1*$A$1"},
-                             {L"ghost", L"Table(2A).$B$5"}}));
+  EXPECT_EQ(view.rows,
+            (Rows{{L"d1", L"Table(2A).$B$2"}, {L"d2", L"C:\\a,b\\x.xlsx*Sheet1*$A$1"}, {L"ghost", L"Table(2A).$B$5"}}));
   EXPECT_EQ(linkTexts(d1), std::vector<std::wstring>{L"Table(2A).$B$2"});
   EXPECT_EQ(linkTexts(d2), std::vector<std::wstring>{L"C:\\a,b\\x.xlsx*Sheet1*$A$1"});
   // A key naming nothing of the drawing keeps its row; storing it says why it cannot be.
@@ -152,10 +151,11 @@ TEST_F(LinkFiles, AFileThatCannotBeOpenedOrCreatedShowsTheFileErrorAndChangesNot
     const wchar_t* line;
     std::vector<std::wstring> boxes;
   } cases[] = {
-      {"import of a missing file", L"C:\\plans\\missing.csv", L"click 107",
-       {L"C:\\plans\\missing.csv was not found."}},
+      {"import of a missing file", L"C:\\plans\\missing.csv", L"click 107", {L"C:\\plans\\missing.csv was not found."}},
       {"import of a folder", L"C:\\plans\\folder", L"click 107", {L"Access to C:\\plans\\folder.csv was denied."}},
-      {"export onto a folder", L"C:\\plans\\folder", L"click 106",
+      {"export onto a folder",
+       L"C:\\plans\\folder",
+       L"click 106",
        {L"folder.csv already exists.\nDo you want to replace it?", L"Access to C:\\plans\\folder.csv was denied."}},
   };
   for (const Case& c : cases) {

@@ -57,9 +57,9 @@ TEST_F(Manager, OpensWithEveryParameterAndTheLinkedOnesAsRowsSortedByKey) {
   ManagerView view;
   EXPECT_EQ(runManager({}, &view), IDCANCEL);
   EXPECT_EQ(view.parameters, (std::vector<std::wstring>{L"a", L"B", L"c", L"d"}));
-  EXPECT_EQ(view.rows, (Rows{{L"a", ref(table, L"$B$1")},
-                             {L"B", L"C:\\plans\\sizes.xlsx*Sheet1*$C$7"},
-                             {L"c", ref(table, L"$A$1")}}));
+  EXPECT_EQ(
+      view.rows,
+      (Rows{{L"a", ref(table, L"$B$1")}, {L"B", L"C:\\plans\\sizes.xlsx*Sheet1*$C$7"}, {L"c", ref(table, L"$A$1")}}));
   EXPECT_TRUE(view.selected.empty());
   EXPECT_TRUE(view.cellExpression.empty());
   EXPECT_TRUE(boxes().empty());
@@ -188,13 +188,21 @@ TEST_F(Manager, RemoveAsksAndTakesTheRowAndItsStoredLink) {
     std::vector<std::wstring> boxes;
     Rows rows;
   } cases[] = {
-      {"no row selected", {L"click 105"}, {}, {L"[Cellbridge] Please select a item first."},
+      {"no row selected",
+       {L"click 105"},
+       {},
+       {L"[Cellbridge] Please select a item first."},
        {{L"a", L"Table(1).$A$1"}, {L"b", L"Table(1).$A$2"}}},
-      {"answered no", {L"pickrow 100 1", L"click 105"}, {IDNO},
+      {"answered no",
+       {L"pickrow 100 1", L"click 105"},
+       {IDNO},
        {L"[Cellbridge] Are you sure you want to remove this item?"},
        {{L"a", L"Table(1).$A$1"}, {L"b", L"Table(1).$A$2"}}},
-      {"answered yes", {L"pickrow 100 1", L"click 105"}, {IDYES},
-       {L"[Cellbridge] Are you sure you want to remove this item?"}, {{L"a", L"Table(1).$A$1"}}},
+      {"answered yes",
+       {L"pickrow 100 1", L"click 105"},
+       {IDYES},
+       {L"[Cellbridge] Are you sure you want to remove this item?"},
+       {{L"a", L"Table(1).$A$1"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

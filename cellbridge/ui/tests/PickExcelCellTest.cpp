@@ -104,8 +104,8 @@ TEST_F(ExcelPick, GettingTheActiveCellTwiceListsEachSheetOnceAndFillsAnEmptyWork
 }
 
 TEST_F(ExcelPick, UseCellNameSwitchesBetweenTheDefinedNameAndTheAddress) {
-  const ManagerView view = run({L"click 123", L"click 128", L"check 129 on", L"check 129 off", L"check 129 on",
-                                L"click 1"});
+  const ManagerView view =
+      run({L"click 123", L"click 128", L"check 129 on", L"check 129 off", L"check 129 on", L"click 1"});
   ASSERT_GE(pickers.size(), 5u);
   EXPECT_EQ(pickers[2].cell, L"Width");
   EXPECT_EQ(pickers[3].cell, L"$C$4");
@@ -130,7 +130,8 @@ TEST_F(ExcelPick, OkRefusesAMissingWorkbookABadWorksheetOrNoCell) {
       {"no workbook", {L"click 1"}, L"Cannot find the workbook."},
       {"a missing workbook", {L"type 124 C:\\plans\\none.xlsx", L"click 1"}, L"Cannot find the workbook."},
       {"no worksheet", {L"type 124 C:\\plans\\book.xlsx", L"click 1"}, L"Invalid worksheet."},
-      {"a star in the worksheet", {L"type 124 C:\\plans\\book.xlsx", L"type 132 Sheet*1", L"click 1"},
+      {"a star in the worksheet",
+       {L"type 124 C:\\plans\\book.xlsx", L"type 132 Sheet*1", L"click 1"},
        L"Invalid worksheet."},
       {"no cell", {L"type 124 C:\\plans\\book.xlsx", L"type 132 Sheet1", L"click 1"}, L"Invalid cell."},
   };
@@ -162,14 +163,17 @@ TEST_F(ExcelPick, TypedValuesAreTakenAsTheyAreAndTheFolderMayBeRelative) {
       {"full path", L"C:\\plans\\book.xlsx", 0, L"C:\\plans\\book.xlsx*No such sheet*$B$2", {}},
       {"beside the drawing", L"C:\\plans\\book.xlsx", 1, L".\\book.xlsx*No such sheet*$B$2", {}},
       {"in another folder", L"C:\\data\\other.xlsx", 1, L"..\\data\\other.xlsx*No such sheet*$B$2", {}},
-      {"on another drive", L"D:\\far.xlsx", 1, L"D:\\far.xlsx*No such sheet*$B$2",
+      {"on another drive",
+       L"D:\\far.xlsx",
+       1,
+       L"D:\\far.xlsx*No such sheet*$B$2",
        {L"[Norvale Cellbridge] Failed to create a relative path from C:\\plans\\site.dwg to D:\\far.xlsx."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui = Driver();
-    const ManagerView view = run({L"click 123", L"type 124 " + c.workbook, L"type 132 No such sheet",
-                                  L"type 127 $B$2", L"select 131 #" + std::to_wstring(c.pathType), L"click 1"});
+    const ManagerView view = run({L"click 123", L"type 124 " + c.workbook, L"type 132 No such sheet", L"type 127 $B$2",
+                                  L"select 131 #" + std::to_wstring(c.pathType), L"click 1"});
     EXPECT_EQ(view.cellExpression, c.expression);
     EXPECT_EQ(boxes(), c.boxes);
   }

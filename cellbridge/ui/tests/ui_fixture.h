@@ -72,9 +72,9 @@ struct ManagerView {
   std::vector<std::wstring> parameters;  // the drop-down list, in its order
   std::wstring selected;                 // the drop-down's selected entry
   std::wstring cellExpression, blockName;
-  std::wstring excelTip;         // the tip over the Excel cell button
+  std::wstring excelTip;  // the tip over the Excel cell button
   bool tipActive = false;
-  std::size_t relayed = 0;       // messages handed on to the tooltip
+  std::size_t relayed = 0;  // messages handed on to the tooltip
 };
 
 inline ManagerView viewOf(CParametersManagerDialog& dialog) {
