@@ -252,13 +252,18 @@ typedef HANDLE HGLOBAL;
 #define RT_GROUP_ICON MAKEINTRESOURCE(14)
 #define RT_VERSION MAKEINTRESOURCE(16)
 
+#define ERROR_INVALID_DATA 13L
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 
 // name and type by id (MAKEINTRESOURCE) or by string, compared without
 // regard to case; a string "#123" is the id 123. A NULL module is the
-// executable's. NULL with the last error when not found.
+// executable's. NULL with the last error when not found:
+// ERROR_RESOURCE_DATA_NOT_FOUND for a module without resources,
+// ERROR_RESOURCE_TYPE_NOT_FOUND, ERROR_RESOURCE_NAME_NOT_FOUND,
+// ERROR_INVALID_HANDLE for a handle that is no loaded module. Among a
+// resource's languages the neutral one is taken, else US English, else the first.
 WINBASEAPI HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 inline HRSRC FindResource(HMODULE module, LPCWSTR name, LPCWSTR type) { return FindResourceW(module, name, type); }
 // The resource's bytes stay where the module holds them, for as long as it is loaded.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "resfile.h"
 #include "sim/win32.h"
 #include "windows.h"
 
@@ -24,6 +25,9 @@ struct HINSTANCE__ {
   void* dl = nullptr;
   int refs = 0;
   DllMainProc dllMain = nullptr;
+  // The image's resources, read on first use (resources.cpp).
+  bool resourcesRead = false;
+  std::shared_ptr<const sim::win32::ResourceDirectory> resources;
 };
 
 namespace {
@@ -263,5 +267,18 @@ void resetHostExecutablePath() {
 }
 
 std::string lastLoadError() { return tLastLoadError; }
+
+std::shared_ptr<const ResourceDirectory> moduleResources(HMODULE module, bool* known) {
+  std::lock_guard lock(gModuleMutex);
+  HINSTANCE__* m = !module || module == &gExecutable ? &gExecutable : findLoaded(module);
+  *known = m != nullptr;
+  if (!m) return nullptr;
+  if (m == &gExecutable) executableHandle();
+  if (!m->resourcesRead) {
+    m->resources = readImageResources(m->dl);
+    m->resourcesRead = true;
+  }
+  return m->resources;
+}
 
 }  // namespace sim::win32
