@@ -424,13 +424,17 @@ void Reader::buildBlocks() {
   auto* table = AcDbBlockTable::cast(d.peek(d.blockTable));
   std::unordered_set<AcDbStub*> seen;
   for (BlockRead& b : mBlocks) {
+    // A block is the record of its name: the name is what the table lists and
+    // references use, so an owner (330) of another name is not followed (the
+    // record's handle is written in its place). A name the table does not
+    // list takes the record its owner names.
     AcDbObjectId id;
-    if (!b.owner.isNull()) {
+    if (table->getAt(b.name.c_str(), id) != Acad::eOk && !b.owner.isNull()) {
       auto it = d.byHandle.find(b.owner.value());
       if (it != d.byHandle.end() && table->has(AcDbSystemInternals::objectId(it->second)))
         id = AcDbSystemInternals::objectId(it->second);
     }
-    if (id.isNull() && table->getAt(b.name.c_str(), id) != Acad::eOk) {
+    if (id.isNull()) {
       // A file without block records (older releases): the block makes its own.
       auto* rec = new AcDbBlockTableRecord;
       if (rec->setName(b.name.c_str()) != Acad::eOk) {

@@ -111,3 +111,52 @@ TEST(RoundTrip, ABlocksFrameAmongEntitiesIsRefusedAtItsLine) {
 }
 
 }  // namespace
+
+TEST(RoundTrip, ABlockIsTheRecordOfItsNameWhateverItsOwnerSays) {
+  // Records Door (A1) and Frame (A2); each block holds a line of its own.
+  const auto drawing = [](const std::string& doorOwner, const std::string& frameOwner) {
+    const auto record = [](const char* handle, const char* name) {
+      return std::string("0\nBLOCK_RECORD\n5\n") + handle + "\n330\n1\n100\nAcDbSymbolTableRecord\n100\n"
+             "AcDbBlockTableRecord\n2\n" + name + "\n";
+    };
+    const auto block = [](const char* handle, const std::string& owner, const char* name, const char* line) {
+      return std::string("0\nBLOCK\n5\n") + handle + "\n330\n" + owner + "\n100\nAcDbEntity\n8\n0\n100\n"
+             "AcDbBlockBegin\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n1\n\n"
+             "0\nLINE\n5\n" + line + "\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+             "0\nENDBLK\n5\n" + handle + "0\n8\n0\n";
+    };
+    return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n2\n" +
+           record("A1", "Door") + record("A2", "Frame") + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" +
+           block("B1", doorOwner, "Door", "C1") + block("B2", frameOwner, "Frame", "C2") + "0\nENDSEC\n0\nEOF\n";
+  };
+  const struct {
+    const char* what;
+    const char* doorOwner;
+    const char* frameOwner;
+  } cases[] = {
+      {"its own record", "A1", "A2"},
+      {"the record of another name", "A2", "A2"},
+      {"each the other's record", "A2", "A1"},
+      {"no record", "1", "C1"},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    dxf::ReadResult r = dxf::readDrawingText(drawing(c.doorOwner, c.frameOwner));
+    ASSERT_TRUE(r.database) << c.what << ": " << sim::win32::toUtf8(r.error);
+    for (const auto& [record, line] : {std::pair{"A1", "C1"}, std::pair{"A2", "C2"}}) {
+      auto* block = peekAs<AcDbBlockTableRecord>(*r.database, idOf(*r.database, record));
+      ASSERT_TRUE(block) << c.what;
+      const std::vector<AcDbObjectId>& ids = AcDbSystemInternals::entityIds(block);
+      ASSERT_EQ(ids.size(), 1u) << c.what << ": " << record;
+      EXPECT_EQ(hex(ids[0]), line) << c.what << ": " << record;
+    }
+    // Each block is written owned by its record, as the file owned by its own would be.
+    const std::string written = dxf::writeDrawingText(*r.database);
+    EXPECT_EQ(objectWithHandle(tagsOf(written), "B1")[2].value, "A1") << c.what;
+    if (expected.empty()) expected = written;
+    EXPECT_EQ(written, expected) << c.what;
+    dxf::ReadResult again = dxf::readDrawingText(written);
+    ASSERT_TRUE(again.database) << c.what << ": " << sim::win32::toUtf8(again.error);
+    EXPECT_EQ(dxf::writeDrawingText(*again.database), written) << c.what;
+  }
+}
