@@ -153,8 +153,10 @@ void Reader::readHeader(const Section& s) {
   while (t != s.last) {
     if (t->code != 9)
       throw FormatError(lineOf(*t), "header variable (9) expected, found group code " + std::to_string(t->code));
+    // A type line (0) is no value: one here is a section's end gone wrong,
+    // and the objects after it would be taken for the variable's values.
     const Tag* end = t + 1;
-    while (end != s.last && end->code != 9) ++end;
+    while (end != s.last && end->code != 9 && end->code != 0) ++end;
     const std::wstring name = upper(decodeText(trimBlanks(valueOf(*t))));
     std::vector<unsigned char> dims;
     resbuf* items = chainOf(mFile, t + 1, end, mDb.get(), &dims);
