@@ -295,19 +295,19 @@ void Reader::readBlocks(const Section& s) {
   }
 }
 
+// Whether an entity's own tags put it in paper space (67).
+bool paperFlag(const ObjectTags& g) {
+  for (const Tag* t = g.first; t != g.last && t->code != 1001; ++t)
+    if (t->code == 67) return t->integer != 0;
+  return false;
+}
+
 void Reader::readEntities(const Section& s) {
   size_t previous = SIZE_MAX;
   forEachObject(mFile, s.first, s.last, "ENTITIES", [&](const ObjectTags& g) {
     if (previous != SIZE_MAX && attachToPrevious(g, previous)) return;
-    bool paper = false;
-    for (const Tag* t = g.first; t != g.last && t->code != 1001; ++t) {
-      if (t->code == 67) {
-        paper = t->integer != 0;
-        break;
-      }
-    }
     previous = load(g, true);
-    mEntities.push_back({previous, paper});
+    mEntities.push_back({previous, paperFlag(g)});
   });
 }
 
@@ -469,13 +469,24 @@ void Reader::placeEntities() {
     mLoaded[i].obj->setOwnerId(blockId);
     AcDbSystemInternals::appendEntityId(block, idOf(i));
   };
-  for (const BlockRead& b : mBlocks)
-    for (size_t i : b.entities) append(b.record, i);
-  for (const EntityRead& e : mEntities) {
-    AcDbObjectId owner = mLoaded[e.index].obj->ownerId();
-    if (!table->has(owner)) owner = e.paper ? d.paperSpace : d.modelSpace;
-    append(owner, e.index);
+  // An entity of the ENTITIES section is in the block its owner (330) names,
+  // else in the space its 67 says.
+  auto place = [&](size_t i, bool paper) {
+    AcDbObjectId owner = mLoaded[i].obj->ownerId();
+    if (!table->has(owner)) owner = paper ? d.paperSpace : d.modelSpace;
+    append(owner, i);
+  };
+  // The spaces' entities are written in the ENTITIES section, so those that
+  // stand in a space's BLOCK are placed as they will be read from there: an
+  // entity kept as read goes out with its own 330 and 67.
+  for (const BlockRead& b : mBlocks) {
+    const bool space = b.record == d.modelSpace || b.record == d.paperSpace;
+    for (size_t i : b.entities) {
+      if (space) place(i, paperFlag(mLoaded[i].tags));
+      else append(b.record, i);
+    }
   }
+  for (const EntityRead& e : mEntities) place(e.index, e.paper);
 }
 
 void Reader::resolveLayers() {
