@@ -53,10 +53,13 @@ struct Text {
   std::vector<std::string> lines;
   Encoding encoding = Encoding::kUtf8;
   bool crlf = false;
+  std::string rest;  // UTF-16: a last byte that is no whole unit, written back after the lines
 };
 
-// UTF-16 with its byte-order mark (as the registry editor exports) is taken as
-// such when it decodes; anything else is taken as UTF-8 bytes.
+// A file that starts with UTF-16's byte-order mark (as the registry editor
+// exports) is UTF-16, and anything else UTF-8 (a byte-order mark of its own
+// or none). What does not decode is written back as it was: half a surrogate
+// pair stays in its line, which is then not read, and a last odd byte in rest.
 Text decode(std::string_view bytes);
 std::string encode(const Text& text);
 
