@@ -60,8 +60,8 @@ struct Text {
 // exports) is UTF-16, and anything else UTF-8 (a byte-order mark of its own
 // or none). What does not decode is written back as it was: half a surrogate
 // pair stays in its line, which is then not read, and a last odd byte in rest.
-Text decode(std::string_view bytes);
-std::string encode(const Text& text);
+CB_WIN32_API Text decode(std::string_view bytes);
+CB_WIN32_API std::string encode(const Text& text);
 
 struct Tree {
   Key roots[2];
@@ -76,12 +76,12 @@ struct Tree {
   const Key* find(Root root, const Path& path) const;
 };
 
-Tree parse(const Text& text);
+CB_WIN32_API Tree parse(const Text& text);
 
 // The changes. Each keeps every line it does not concern; the key named must
 // exist (createKeys makes it).
-void createKeys(Text& text, Root root, const Path& path);
-void setValue(Text& text, Root root, const Path& path, const std::wstring& name, DWORD type,
+CB_WIN32_API void createKeys(Text& text, Root root, const Path& path);
+CB_WIN32_API void setValue(Text& text, Root root, const Path& path, const std::wstring& name, DWORD type,
               const std::vector<BYTE>& data);
 void deleteValue(Text& text, Root root, const Path& path, const std::wstring& name);
 void deleteKey(Text& text, Root root, const Path& path);
