@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "sim/win32.h"
+#include "utf8.h"
 
 namespace sim::win32::reg {
 
@@ -154,24 +155,6 @@ bool fromUtf16le(const BYTE* data, std::size_t size, std::wstring& out) {
     out += static_cast<wchar_t>(u);
   }
   return true;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // A UTF-16 file's text as lines of UTF-8. Every unit is kept: a surrogate
