@@ -95,7 +95,12 @@ Acad::ErrorStatus AcDbDynBlockDefinitionData::dxfInFields(AcDbDxfFiler* filer) {
     AcDbDynBlockPropertyDefinition& p = mProperties.back();
     switch (rb.restype) {
       case 170: p.type = rb.resval.rint; break;
-      case 171: p.units = static_cast<AcDbDynBlockReferenceProperty::UnitsType>(rb.resval.rint); break;
+      case 171:
+        // Units of no type the host knows are passed over, as the rest is.
+        if (rb.resval.rint >= AcDbDynBlockReferenceProperty::kNoUnits &&
+            rb.resval.rint <= AcDbDynBlockReferenceProperty::kArea)
+          p.units = static_cast<AcDbDynBlockReferenceProperty::UnitsType>(rb.resval.rint);
+        break;
       case 290: p.readOnly = rb.resval.rint != 0; break;
       case 94:
         finish();

@@ -153,8 +153,10 @@ void Reader::readHeader(const Section& s) {
   while (t != s.last) {
     if (t->code != 9)
       throw FormatError(lineOf(*t), "header variable (9) expected, found group code " + std::to_string(t->code));
+    // A type line (0) is no value: one here is a section's end gone wrong,
+    // and the objects after it would be taken for the variable's values.
     const Tag* end = t + 1;
-    while (end != s.last && end->code != 9) ++end;
+    while (end != s.last && end->code != 9 && end->code != 0) ++end;
     const std::wstring name = upper(decodeText(trimBlanks(valueOf(*t))));
     std::vector<unsigned char> dims;
     resbuf* items = chainOf(mFile, t + 1, end, mDb.get(), &dims);
@@ -293,19 +295,19 @@ void Reader::readBlocks(const Section& s) {
   }
 }
 
+// Whether an entity's own tags put it in paper space (67).
+bool paperFlag(const ObjectTags& g) {
+  for (const Tag* t = g.first; t != g.last && t->code != 1001; ++t)
+    if (t->code == 67) return t->integer != 0;
+  return false;
+}
+
 void Reader::readEntities(const Section& s) {
   size_t previous = SIZE_MAX;
   forEachObject(mFile, s.first, s.last, "ENTITIES", [&](const ObjectTags& g) {
     if (previous != SIZE_MAX && attachToPrevious(g, previous)) return;
-    bool paper = false;
-    for (const Tag* t = g.first; t != g.last && t->code != 1001; ++t) {
-      if (t->code == 67) {
-        paper = t->integer != 0;
-        break;
-      }
-    }
     previous = load(g, true);
-    mEntities.push_back({previous, paper});
+    mEntities.push_back({previous, paperFlag(g)});
   });
 }
 
@@ -424,13 +426,17 @@ void Reader::buildBlocks() {
   auto* table = AcDbBlockTable::cast(d.peek(d.blockTable));
   std::unordered_set<AcDbStub*> seen;
   for (BlockRead& b : mBlocks) {
+    // A block is the record of its name: the name is what the table lists and
+    // references use, so an owner (330) of another name is not followed (the
+    // record's handle is written in its place). A name the table does not
+    // list takes the record its owner names.
     AcDbObjectId id;
-    if (!b.owner.isNull()) {
+    if (table->getAt(b.name.c_str(), id) != Acad::eOk && !b.owner.isNull()) {
       auto it = d.byHandle.find(b.owner.value());
       if (it != d.byHandle.end() && table->has(AcDbSystemInternals::objectId(it->second)))
         id = AcDbSystemInternals::objectId(it->second);
     }
-    if (id.isNull() && table->getAt(b.name.c_str(), id) != Acad::eOk) {
+    if (id.isNull()) {
       // A file without block records (older releases): the block makes its own.
       auto* rec = new AcDbBlockTableRecord;
       if (rec->setName(b.name.c_str()) != Acad::eOk) {
@@ -463,13 +469,24 @@ void Reader::placeEntities() {
     mLoaded[i].obj->setOwnerId(blockId);
     AcDbSystemInternals::appendEntityId(block, idOf(i));
   };
-  for (const BlockRead& b : mBlocks)
-    for (size_t i : b.entities) append(b.record, i);
-  for (const EntityRead& e : mEntities) {
-    AcDbObjectId owner = mLoaded[e.index].obj->ownerId();
-    if (!table->has(owner)) owner = e.paper ? d.paperSpace : d.modelSpace;
-    append(owner, e.index);
+  // An entity of the ENTITIES section is in the block its owner (330) names,
+  // else in the space its 67 says.
+  auto place = [&](size_t i, bool paper) {
+    AcDbObjectId owner = mLoaded[i].obj->ownerId();
+    if (!table->has(owner)) owner = paper ? d.paperSpace : d.modelSpace;
+    append(owner, i);
+  };
+  // The spaces' entities are written in the ENTITIES section, so those that
+  // stand in a space's BLOCK are placed as they will be read from there: an
+  // entity kept as read goes out with its own 330 and 67.
+  for (const BlockRead& b : mBlocks) {
+    const bool space = b.record == d.modelSpace || b.record == d.paperSpace;
+    for (size_t i : b.entities) {
+      if (space) place(i, paperFlag(mLoaded[i].tags));
+      else append(b.record, i);
+    }
   }
+  for (const EntityRead& e : mEntities) place(e.index, e.paper);
 }
 
 void Reader::resolveLayers() {

@@ -353,6 +353,7 @@ TEST(BadInput, IsRefusedWholeWithTheLine) {
       {"missing EOF", 441, 2, nullptr, "line 441: file ends without EOF"},
       {"section without ENDSEC", 377, 2, nullptr, "line 377: section ENTITIES ends without ENDSEC"},
       {"table without ENDTAB", 81, 2, nullptr, "line 81: table LAYER ends without ENDTAB"},
+      {"header running into the tables", 27, 4, nullptr, "line 29: header variable (9) expected, found group code 0"},
       {"duplicate handle", 356, 0, "21", "line 356: duplicate handle 21"},
       {"handle of a BLOCK", 210, 0, "17", "line 210: duplicate handle 17"},
       {"unregistered application", 346, 0, "NOBODY",

@@ -157,6 +157,23 @@ TEST_F(DynBlockDrawing, DefinitionsAndValuesReopenUnchanged) {
   EXPECT_NE(dxf::writeDrawingText(*r.database), text);
 }
 
+TEST_F(DynBlockDrawing, UnitsOfNoKnownTypeArePassedOver) {
+  const std::string text = dxf::writeDrawingText(*db);
+  const size_t value = text.find("\n171\n", text.find("\nWidth\n")) + 5;
+  const size_t end = text.find('\n', value);
+  ASSERT_EQ(dxf::trimBlanks(std::string_view(text).substr(value, end - value)), "2");
+  for (const char* units : {"4", "-1", "32767"}) {
+    std::string edited = text;
+    edited.replace(value, end - value, units);
+    dxf::ReadResult r = dxf::readDrawingText(edited);
+    ASSERT_TRUE(r.database) << units << ": " << sim::win32::toUtf8(r.error);
+    EXPECT_EQ(allFacts(*r.database)[1], "prop\tWidth\t40\t0\trw\t40:1200.5") << units;
+    std::string expected = text;
+    expected.replace(value, end - value, "0");
+    EXPECT_EQ(dxf::writeDrawingText(*r.database), expected) << units;
+  }
+}
+
 TEST_F(DynBlockDrawing, EzdxfOpensTheDrawingWithoutAuditErrors) {
   if (!haveEzdxf()) GTEST_SKIP() << kPython << " has no ezdxf";
   const std::vector<std::string> got = runOnDrawing(*db, R"(import sys, ezdxf

@@ -110,4 +110,97 @@ TEST(RoundTrip, ABlocksFrameAmongEntitiesIsRefusedAtItsLine) {
   }
 }
 
+// A drawing of block records and blocks (handles in hex, from A1 up in the tests).
+std::string blockRecord(const char* handle, const char* name) {
+  return std::string("0\nBLOCK_RECORD\n5\n") + handle + "\n330\n1\n100\nAcDbSymbolTableRecord\n100\n"
+         "AcDbBlockTableRecord\n2\n" + name + "\n";
+}
+std::string block(const char* handle, const std::string& owner, const char* name, const std::string& entities) {
+  return std::string("0\nBLOCK\n5\n") + handle + "\n330\n" + owner + "\n100\nAcDbEntity\n8\n0\n100\n"
+         "AcDbBlockBegin\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n1\n\n" + entities +
+         "0\nENDBLK\n5\n" + handle + "0\n8\n0\n";
+}
+std::string blocksDrawing(const std::string& records, const std::string& blocks) {
+  return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\nAcDbSymbolTable\n70\n2\n" +
+         records + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nEOF\n";
+}
+std::string lineWithHandle(const char* handle) {
+  return std::string("0\nLINE\n5\n") + handle + "\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+}
+
+// The handle of each entity of a block record, in order.
+std::vector<std::string> entitiesOf(AcDbDatabase& db, const char* record) {
+  std::vector<std::string> out;
+  if (auto* rec = peekAs<AcDbBlockTableRecord>(db, idOf(db, record)))
+    for (const AcDbObjectId& id : AcDbSystemInternals::entityIds(rec)) out.push_back(hex(id));
+  return out;
+}
+
+TEST(RoundTrip, ABlockIsTheRecordOfItsNameWhateverItsOwnerSays) {
+  // Records Door (A1) and Frame (A2); each block holds a line of its own.
+  const auto drawing = [](const std::string& doorOwner, const std::string& frameOwner) {
+    return blocksDrawing(blockRecord("A1", "Door") + blockRecord("A2", "Frame"),
+                         block("B1", doorOwner, "Door", lineWithHandle("C1")) +
+                             block("B2", frameOwner, "Frame", lineWithHandle("C2")));
+  };
+  const struct {
+    const char* what;
+    const char* doorOwner;
+    const char* frameOwner;
+  } cases[] = {
+      {"its own record", "A1", "A2"},
+      {"the record of another name", "A2", "A2"},
+      {"each the other's record", "A2", "A1"},
+      {"no record", "1", "C1"},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    dxf::ReadResult r = dxf::readDrawingText(drawing(c.doorOwner, c.frameOwner));
+    ASSERT_TRUE(r.database) << c.what << ": " << sim::win32::toUtf8(r.error);
+    EXPECT_EQ(entitiesOf(*r.database, "A1"), std::vector<std::string>{"C1"}) << c.what;
+    EXPECT_EQ(entitiesOf(*r.database, "A2"), std::vector<std::string>{"C2"}) << c.what;
+    // Each block is written owned by its record, as the file owned by its own would be.
+    const std::string written = dxf::writeDrawingText(*r.database);
+    EXPECT_EQ(objectWithHandle(tagsOf(written), "B1")[2].value, "A1") << c.what;
+    if (expected.empty()) expected = written;
+    EXPECT_EQ(written, expected) << c.what;
+    dxf::ReadResult again = dxf::readDrawingText(written);
+    ASSERT_TRUE(again.database) << c.what << ": " << sim::win32::toUtf8(again.error);
+    EXPECT_EQ(dxf::writeDrawingText(*again.database), written) << c.what;
+  }
+}
+
+// The spaces' entities are written in the ENTITIES section, where an entity's
+// owner (330), else its 67, tells where it is: one that stands in a space's
+// BLOCK is placed so from the first reading, and stays there.
+TEST(RoundTrip, AnEntityInASpacesBlockIsWhereItsOwnerOrSpaceFlagSays) {
+  const struct {
+    const char* what;
+    std::string entity;  // in the BLOCK of model space
+    const char* record;  // where it is
+  } cases[] = {
+      {"kept as read", "0\nMYENT\n5\nC1\n8\n0\n", "A1"},
+      {"kept as read, in paper space", "0\nMYENT\n5\nC1\n67\n1\n8\n0\n", "A2"},
+      {"kept as read, owned by a block", "0\nMYENT\n5\nC1\n330\nA3\n8\n0\n", "A3"},
+      {"kept as read, owned by model space in paper space", "0\nMYENT\n5\nC1\n330\nA1\n67\n1\n8\n0\n", "A1"},
+      {"a line in paper space", "0\nLINE\n5\nC1\n67\n1\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n", "A2"},
+  };
+  for (const auto& c : cases) {
+    const std::string text =
+        blocksDrawing(blockRecord("A1", "*Model_Space") + blockRecord("A2", "*Paper_Space") + blockRecord("A3", "Door"),
+                      block("B1", "A1", "*Model_Space", c.entity) + block("B3", "A3", "Door", ""));
+    dxf::ReadResult r = dxf::readDrawingText(text);
+    ASSERT_TRUE(r.database) << c.what << ": " << sim::win32::toUtf8(r.error);
+    for (const char* record : {"A1", "A2", "A3"})
+      EXPECT_EQ(entitiesOf(*r.database, record),
+                std::string(record) == c.record ? std::vector<std::string>{"C1"} : std::vector<std::string>{})
+          << c.what << ": " << record;
+    const std::string written = dxf::writeDrawingText(*r.database);
+    dxf::ReadResult again = dxf::readDrawingText(written);
+    ASSERT_TRUE(again.database) << c.what << ": " << sim::win32::toUtf8(again.error);
+    EXPECT_EQ(entitiesOf(*again.database, c.record), std::vector<std::string>{"C1"}) << c.what;
+    EXPECT_EQ(dxf::writeDrawingText(*again.database), written) << c.what;
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "sim/win32.h"
+#include "utf8.h"
 
 namespace sim::win32::reg {
 
@@ -154,6 +155,62 @@ bool fromUtf16le(const BYTE* data, std::size_t size, std::wstring& out) {
     out += static_cast<wchar_t>(u);
   }
   return true;
+}
+
+// A UTF-16 file's text as lines of UTF-8. Every unit is kept: a surrogate
+// without its partner is spelt as its code point would be, which no line that
+// is read may hold (validUtf8), so its line stays as it was, and fileUnits
+// gives the unit back.
+std::string fileText(const BYTE* data, std::size_t size) {
+  std::string out;
+  out.reserve(size / 2);
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    std::uint32_t u = data[i] | (data[i + 1] << 8);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < size) {
+      const std::uint32_t low = data[i + 2] | (data[i + 3] << 8);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    appendUtf8(out, u);
+  }
+  return out;
+}
+
+// The UTF-16LE units of what fileText made, edited with lines of UTF-8.
+std::string fileUnits(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  auto put = [&](std::uint32_t u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+    std::uint32_t cp = n == 0 ? c : n == 1 ? c & 0x1F : n == 2 ? c & 0x0F : c & 0x07;
+    bool whole = n < 4 && i + n < text.size();
+    for (std::size_t k = 1; whole && k <= n; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      whole = (d & 0xC0) == 0x80;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if (!whole || cp > 0x10FFFF) {  // nothing fileText or a change writes; a replacement rather than nothing
+      put(0xFFFD);
+      ++i;
+      continue;
+    }
+    i += n + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
 }
 
 std::string escape(std::string_view s) {
@@ -501,13 +558,11 @@ Text decode(std::string_view bytes) {
   Text t;
   std::string utf8;
   std::string_view body = bytes;
-  std::wstring units;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE &&
-      fromUtf16le(reinterpret_cast<const BYTE*>(bytes.data()) + 2, bytes.size() - 2, units)) {
+  if (bytes.substr(0, 2) == "\xFF\xFE") {
     t.encoding = Text::Encoding::kUtf16;
-    utf8 = toUtf8(units);
+    utf8 = fileText(reinterpret_cast<const BYTE*>(bytes.data()) + 2, bytes.size() - 2);
     body = utf8;
+    if (bytes.size() % 2) t.rest = bytes.substr(bytes.size() - 1);
   } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     t.encoding = Text::Encoding::kUtf8Bom;
     body.remove_prefix(3);
@@ -515,7 +570,9 @@ Text decode(std::string_view bytes) {
   for (std::size_t pos = 0; pos < body.size();) {
     const std::size_t nl = body.find('\n', pos);
     std::string_view line = body.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    if (t.lines.empty() && nl != std::string_view::npos && !line.empty() && line.back() == '\r') t.crlf = true;
+    // Every line is written back with an LF after it, so a CR ending the
+    // first says CRLF even when no LF follows it yet.
+    if (t.lines.empty() && !line.empty() && line.back() == '\r') t.crlf = true;
     t.lines.emplace_back(line);
     if (nl == std::string_view::npos) break;
     pos = nl + 1;
@@ -534,10 +591,8 @@ std::string encode(const Text& text) {
       return body;
     case Text::Encoding::kUtf8Bom:
       return "\xEF\xBB\xBF" + body;
-    case Text::Encoding::kUtf16: {
-      std::vector<BYTE> bytes = toUtf16le(fromUtf8(body));
-      return "\xFF\xFE" + std::string(bytes.begin(), bytes.end());
-    }
+    case Text::Encoding::kUtf16:
+      return "\xFF\xFE" + fileUnits(body) + text.rest;
   }
   return body;
 }

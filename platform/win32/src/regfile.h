@@ -53,12 +53,15 @@ struct Text {
   std::vector<std::string> lines;
   Encoding encoding = Encoding::kUtf8;
   bool crlf = false;
+  std::string rest;  // UTF-16: a last byte that is no whole unit, written back after the lines
 };
 
-// UTF-16 with its byte-order mark (as the registry editor exports) is taken as
-// such when it decodes; anything else is taken as UTF-8 bytes.
-Text decode(std::string_view bytes);
-std::string encode(const Text& text);
+// A file that starts with UTF-16's byte-order mark (as the registry editor
+// exports) is UTF-16, and anything else UTF-8 (a byte-order mark of its own
+// or none). What does not decode is written back as it was: half a surrogate
+// pair stays in its line, which is then not read, and a last odd byte in rest.
+CB_WIN32_API Text decode(std::string_view bytes);
+CB_WIN32_API std::string encode(const Text& text);
 
 struct Tree {
   Key roots[2];
@@ -73,12 +76,12 @@ struct Tree {
   const Key* find(Root root, const Path& path) const;
 };
 
-Tree parse(const Text& text);
+CB_WIN32_API Tree parse(const Text& text);
 
 // The changes. Each keeps every line it does not concern; the key named must
 // exist (createKeys makes it).
-void createKeys(Text& text, Root root, const Path& path);
-void setValue(Text& text, Root root, const Path& path, const std::wstring& name, DWORD type,
+CB_WIN32_API void createKeys(Text& text, Root root, const Path& path);
+CB_WIN32_API void setValue(Text& text, Root root, const Path& path, const std::wstring& name, DWORD type,
               const std::vector<BYTE>& data);
 void deleteValue(Text& text, Root root, const Path& path, const std::wstring& name);
 void deleteKey(Text& text, Root root, const Path& path);

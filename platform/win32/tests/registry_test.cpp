@@ -389,14 +389,17 @@ TEST_F(Registry, AnExportIsReadAndChangedLineByLine) {
   EXPECT_EQ(slurp(file), crlf(expected));
 }
 
+// A file as the registry editor exports it: UTF-16LE units (wide characters
+// of the BMP, or surrogates one a WCHAR) after the byte-order mark.
+std::string utf16(const std::wstring& w) {
+  std::string out = "\xFF\xFE";
+  for (wchar_t c : w) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return out;
+}
+
 TEST_F(Registry, AUtf16ExportStaysUtf16) {
   const std::wstring text = sim::win32::fromUtf8(crlf(
       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norvale]\n\"Ma\xC3\x9F\"=\"\xE2\x82\xAC\"\n\n"));
-  auto utf16 = [](const std::wstring& w) {
-    std::string out = "\xFF\xFE";
-    for (wchar_t c : w) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-    return out;
-  };
   put(file, utf16(text));
   EXPECT_EQ(read(L"Software\\Norvale", L"MASS"), std::nullopt) << "no folding of one letter into two";
   EXPECT_EQ(read(L"Software\\Norvale", L"MA\u00DF"), (Data{REG_SZ, wide(L"\u20AC")}));
@@ -405,6 +408,40 @@ TEST_F(Registry, AUtf16ExportStaysUtf16) {
   RegCloseKey(key);
   const std::wstring after = text.substr(0, text.size() - 2) + L"\"V\"=dword:00000003\r\n\r\n";
   EXPECT_EQ(slurp(file), utf16(after));
+}
+
+// A file cut off (a full disk, a copy stopped): what is left keeps its
+// encoding and its line ends, and what does not decode stays as it was.
+TEST_F(Registry, ACutOffFileKeepsItsEncodingAndLineEnds) {
+  const std::string header = "Windows Registry Editor Version 5.00\r";
+  const std::wstring section = L"\r\n[HKEY_CURRENT_USER\\Software\\Norvale]\r\n";
+  const std::wstring cut = L"\"Sign\"=\"" + std::wstring(1, wchar_t(0xD83D));  // U+1F600 without its low half
+  const struct {
+    const char* what;
+    std::string before, after;  // the file, and the file once V is set
+    int badLine;                // told, or 0
+  } cases[] = {
+      {"after the CR of its only line", header,
+       header + "\n\r\n[HKEY_CURRENT_USER\\Software\\Norvale]\r\n\"V\"=dword:00000003\r\n\r\n", 0},
+      {"inside a UTF-16 character", utf16(sim::win32::fromUtf8(header) + L"\n" + section + cut) + '\0',
+       utf16(sim::win32::fromUtf8(header) + L"\n" + section + L"\"V\"=dword:00000003\r\n" + cut + L"\n") + '\0', 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(file, c.before);
+    reload();
+    testing::internal::CaptureStderr();
+    HKEY key = create(HKEY_CURRENT_USER, L"Software\\Norvale");
+    ASSERT_EQ(set(key, L"V", REG_DWORD, dwordBytes(3)), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, c.badLine ? "Registry file " + file.string() + ", line " + std::to_string(c.badLine) +
+                                    ": not in the registry editor's format; kept as it is, not read.\n"
+                              : "");
+    EXPECT_EQ(slurp(file), c.after);
+    reload();
+    EXPECT_EQ(read(L"Software\\Norvale", L"V"), (Data{REG_DWORD, dwordBytes(3)}));
+  }
 }
 
 // Files not in the format: what cannot be read gives defaults, is told once,
