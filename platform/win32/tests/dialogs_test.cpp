@@ -51,6 +51,7 @@ void PrintTo(const Event& e, std::ostream* os) {
 struct Session {
   std::vector<Event> events;
   bool endOnCancel = true;
+  UINT firstMessage = 0;
   LPARAM initParam = 0;
   HWND initFocus = nullptr;
   // Read as OK is pressed.
@@ -94,6 +95,7 @@ std::wstring itemText(HWND dialog, int id) {
 
 INT_PTR CALLBACK sampleProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   Session& s = *gSession;
+  if (!s.firstMessage) s.firstMessage = msg;
   switch (msg) {
     case WM_INITDIALOG:
       s.initParam = lParam;
@@ -170,6 +172,7 @@ class Dialogs : public ::testing::Test {
 TEST_F(Dialogs, ControlsComeFromTheTemplateInDialogUnitsOfItsFont) {
   modeless();
   ASSERT_TRUE(dialog);
+  EXPECT_EQ(session.firstMessage, static_cast<UINT>(WM_INITDIALOG));
   EXPECT_EQ(session.initParam, 42);
   EXPECT_EQ(GetParent(dialog), owner);  // a popup's parent is its owner
   wchar_t name[32];
@@ -326,6 +329,8 @@ TEST_F(Dialogs, ARefusedLineEndsTheInput) {
   EXPECT_EQ(ui.dialogErrors(), std::vector<std::wstring>{L"Sample Dialog: control 109 is disabled"});
   EXPECT_EQ(ui.pendingDialogLines(), 1u);
   EXPECT_EQ(session.events, std::vector<Event>{command(IDCANCEL, BN_CLICKED)});
+  EXPECT_EQ(modal(), IDCANCEL);  // nor does the next dialog take the rest
+  EXPECT_EQ(ui.pendingDialogLines(), 1u);
 }
 
 TEST_F(Dialogs, RefusalsNameTheDialogAndTheControlAndPostNothing) {
