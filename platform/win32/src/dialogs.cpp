@@ -159,17 +159,19 @@ bool returnsDirectly(UINT msg) {
 }
 
 struct Creation {
-  DLGPROC proc;
   int baseX, baseY;
+  HWND disabledOwner;
 };
 
+// The window is a dialog from its first message on; its procedure is set
+// once it is created, so the procedure's first message is WM_INITDIALOG.
 void prepareDialog(Window& w, void* context) {
   const auto* c = static_cast<const Creation*>(context);
   if (w.extra.size() < DLGWINDOWEXTRA) w.extra.resize(DLGWINDOWEXTRA);
   w.dialog = std::make_unique<DialogData>();
   w.dialog->baseX = c->baseX;
   w.dialog->baseY = c->baseY;
-  writeExtra(w, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(c->proc));
+  w.dialog->disabledOwner = c->disabledOwner;
 }
 
 RECT mapped(int x, int y, int cx, int cy, int baseX, int baseY) {
@@ -180,7 +182,10 @@ RECT mapped(int x, int y, int cx, int cy, int baseX, int baseY) {
 // resource's bytes are checked where their size is known.
 constexpr size_t kTrustedTemplateSize = size_t{1} << 24;
 
-HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc, LPARAM initParam) {
+// A modal dialog's owner is disabled before the dialog is made, so that
+// WM_INITDIALOG already finds it so.
+HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc, LPARAM initParam,
+                  bool modal) {
   if (!dialogTemplate) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -195,7 +200,7 @@ HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPR
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  Creation creation{proc, 8, 16};
+  Creation creation{8, 16, nullptr};
   baseUnits(*t, creation.baseX, creation.baseY);
 
   DWORD style = t->style & ~WS_VISIBLE, exStyle = t->exStyle;
@@ -223,15 +228,22 @@ HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPR
       at.top += owner.top;
     }
   }
+  if (HWND owner = modal && parent ? sim::win32::topLevelOf(parent) : nullptr; owner && IsWindowEnabled(owner)) {
+    EnableWindow(owner, FALSE);
+    creation.disabledOwner = owner;
+  }
   LPCWSTR className = WC_DIALOG;
   if (!t->windowClass.byId())
     className = t->windowClass.name.c_str();
   else if (t->windowClass.id)
     className = MAKEINTATOM(t->windowClass.id);
   HWND dialog = sim::win32::createWindowWith(exStyle, className, t->title.c_str(), style, at.left, at.top, width,
-                                             height, parent, nullptr, instance, reinterpret_cast<LPVOID>(initParam),
-                                             prepareDialog, &creation);
-  if (!dialog) return nullptr;
+                                             height, parent, nullptr, instance, nullptr, prepareDialog, &creation);
+  if (!dialog) {
+    if (creation.disabledOwner) EnableWindow(creation.disabledOwner, TRUE);
+    return nullptr;
+  }
+  SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
   for (const auto& item : t->items) {
     // A title by ordinal reaches the control as CreateWindowExW takes one: 0xFFFF, then the id.
@@ -301,7 +313,7 @@ LRESULT WINAPI DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc,
                                        LPARAM initParam) {
-  return createDialog(instance, dialogTemplate, parent, proc, initParam);
+  return createDialog(instance, dialogTemplate, parent, proc, initParam, false);
 }
 
 INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc,
@@ -310,14 +322,10 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplat
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  HWND dialog = createDialog(instance, dialogTemplate, parent, proc, initParam);
+  HWND dialog = createDialog(instance, dialogTemplate, parent, proc, initParam, true);
   if (!dialog) return -1;
   auto w = sim::win32::findWindow(dialog);
   DialogData& d = *w->dialog;
-  if (HWND owner = GetWindow(dialog, GW_OWNER); owner && !d.ended && IsWindowEnabled(owner)) {
-    EnableWindow(owner, FALSE);
-    d.disabledOwner = owner;
-  }
   sim::win32::pushModalDialog(dialog);
   if (!d.ended && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
   while (!d.ended && IsWindow(dialog)) {

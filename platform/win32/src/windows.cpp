@@ -193,9 +193,13 @@ void dropFocus() {
 void leave(HWND wnd, HWND owner) {
   ThreadState& t = self();
   if (focusWithin(wnd)) dropFocus();
-  if (t.active == wnd || (t.active && IsChild(wnd, t.active))) t.active = IsWindow(owner) ? owner : nullptr;
   auto& shown = t.shownDialogs;
   shown.erase(std::remove(shown.begin(), shown.end(), wnd), shown.end());
+  if (t.active == wnd || (t.active && IsChild(wnd, t.active))) {
+    t.active = IsWindow(owner) ? owner : nullptr;
+    // An owner dialog active again has its focus back.
+    if (t.active && sim::win32::isDialog(owner) && IsWindowVisible(owner)) sim::win32::dialogShown(owner);
+  }
 }
 
 // WM_DESTROY to the window, then its children are destroyed, then WM_NCDESTROY
@@ -204,8 +208,6 @@ void destroyTree(HWND wnd, bool sendDestroy) {
   auto w = sim::win32::findWindow(wnd);
   if (!w) return;
   w->destroying = true;
-  // A modal dialog destroyed before it ended leaves its owner usable.
-  if (w->dialog && w->dialog->disabledOwner) EnableWindow(std::exchange(w->dialog->disabledOwner, nullptr), TRUE);
   if (sendDestroy) SendMessageW(wnd, WM_DESTROY, 0, 0);
   for (HWND child : std::vector<HWND>(w->children)) destroyTree(child, sendDestroy);
   SendMessageW(wnd, WM_NCDESTROY, 0, 0);
@@ -548,6 +550,8 @@ BOOL WINAPI DestroyWindow(HWND wnd) {
   std::sort(owned.begin(), owned.end());
   for (HWND h : owned) DestroyWindow(h);
   if (!IsWindow(wnd)) return TRUE;
+  // A modal dialog destroyed before it ended leaves its owner usable.
+  if (w->dialog && w->dialog->disabledOwner) EnableWindow(std::exchange(w->dialog->disabledOwner, nullptr), TRUE);
   leave(wnd, w->owner);
   destroyTree(wnd, true);
   return TRUE;

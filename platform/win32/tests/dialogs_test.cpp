@@ -51,6 +51,7 @@ void PrintTo(const Event& e, std::ostream* os) {
 struct Session {
   std::vector<Event> events;
   bool endOnCancel = true;
+  UINT firstMessage = 0;
   LPARAM initParam = 0;
   HWND initFocus = nullptr;
   // Read as OK is pressed.
@@ -94,6 +95,7 @@ std::wstring itemText(HWND dialog, int id) {
 
 INT_PTR CALLBACK sampleProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   Session& s = *gSession;
+  if (!s.firstMessage) s.firstMessage = msg;
   switch (msg) {
     case WM_INITDIALOG:
       s.initParam = lParam;
@@ -170,6 +172,7 @@ class Dialogs : public ::testing::Test {
 TEST_F(Dialogs, ControlsComeFromTheTemplateInDialogUnitsOfItsFont) {
   modeless();
   ASSERT_TRUE(dialog);
+  EXPECT_EQ(session.firstMessage, static_cast<UINT>(WM_INITDIALOG));
   EXPECT_EQ(session.initParam, 42);
   EXPECT_EQ(GetParent(dialog), owner);  // a popup's parent is its owner
   wchar_t name[32];
@@ -319,6 +322,45 @@ TEST_F(Dialogs, WithoutInputTheModalLoopCancelsAsEscDoes) {
   EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+struct Nested {
+  INT_PTR inner = 0;
+  BOOL outerEnabledInside = TRUE;
+  int focusAfter = 0;
+  std::wstring typed;
+} gNested;
+
+INT_PTR CALLBACK innerProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) gNested.outerEnabledInside = IsWindowEnabled(GetWindow(dialog, GW_OWNER));
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+  return msg == WM_INITDIALOG || msg == WM_COMMAND;
+}
+
+INT_PTR CALLBACK outerProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg != WM_COMMAND) return msg == WM_INITDIALOG;
+  if (LOWORD(wParam) == 105 && HIWORD(wParam) == BN_CLICKED) {
+    const auto plain = dialogs_test::dialogTemplate(201);
+    gNested.inner = DialogBoxIndirectParamW(nullptr, plain.data(), dialog, innerProc, 0);
+    gNested.focusAfter = GetDlgCtrlID(GetFocus());
+  }
+  if (LOWORD(wParam) == IDOK) {
+    gNested.typed = itemText(dialog, 101);
+    EndDialog(dialog, IDOK);
+  }
+  return TRUE;
+}
+
+TEST_F(Dialogs, ADialogOpenedFromADialogTakesTheLinesUntilItEnds) {
+  for (const wchar_t* line : {L"check 105 on", L"click Cancel", L"type 101 x", L"click OK"}) ui.pushDialogLine(line);
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, sample.data(), owner, outerProc, 0), IDOK);
+  EXPECT_EQ(gNested.inner, IDCANCEL);
+  EXPECT_FALSE(gNested.outerEnabledInside);
+  EXPECT_EQ(gNested.focusAfter, 105);  // back where it was in the outer one
+  EXPECT_EQ(gNested.typed, L"x");
+  ASSERT_EQ(ui.dialogs().size(), 2u);
+  EXPECT_EQ(ui.dialogs()[1], L"Plain\n  button 2 \"Cancel\"\n  picture 7\n");
+  EXPECT_TRUE(ui.dialogErrors().empty());
+}
+
 TEST_F(Dialogs, ARefusedLineEndsTheInput) {
   ui.pushDialogLine(L"click 109");
   ui.pushDialogLine(L"click OK");
@@ -326,6 +368,8 @@ TEST_F(Dialogs, ARefusedLineEndsTheInput) {
   EXPECT_EQ(ui.dialogErrors(), std::vector<std::wstring>{L"Sample Dialog: control 109 is disabled"});
   EXPECT_EQ(ui.pendingDialogLines(), 1u);
   EXPECT_EQ(session.events, std::vector<Event>{command(IDCANCEL, BN_CLICKED)});
+  EXPECT_EQ(modal(), IDCANCEL);  // nor does the next dialog take the rest
+  EXPECT_EQ(ui.pendingDialogLines(), 1u);
 }
 
 TEST_F(Dialogs, RefusalsNameTheDialogAndTheControlAndPostNothing) {
