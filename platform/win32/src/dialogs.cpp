@@ -66,7 +66,10 @@ void collectControls(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-bool canTakeFocus(HWND wnd) { return IsWindowVisible(wnd) && IsWindowEnabled(wnd); }
+// By the control's own style, so that a dialog not shown yet has its tab stops.
+bool canTakeFocus(HWND wnd) {
+  return (GetWindowLongPtrW(wnd, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+}
 
 // Moves the focus as the dialog's keys do: an edit's text is selected whole.
 void dialogFocus(HWND control) {
@@ -156,17 +159,17 @@ bool returnsDirectly(UINT msg) {
 }
 
 struct Creation {
-  DLGPROC proc;
   int baseX, baseY;
 };
 
+// The window is a dialog from its first message on; its procedure is set
+// once it is created, so the procedure's first message is WM_INITDIALOG.
 void prepareDialog(Window& w, void* context) {
   const auto* c = static_cast<const Creation*>(context);
   if (w.extra.size() < DLGWINDOWEXTRA) w.extra.resize(DLGWINDOWEXTRA);
   w.dialog = std::make_unique<DialogData>();
   w.dialog->baseX = c->baseX;
   w.dialog->baseY = c->baseY;
-  writeExtra(w, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(c->proc));
 }
 
 RECT mapped(int x, int y, int cx, int cy, int baseX, int baseY) {
@@ -192,7 +195,7 @@ HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPR
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  Creation creation{proc, 8, 16};
+  Creation creation{8, 16};
   baseUnits(*t, creation.baseX, creation.baseY);
 
   DWORD style = t->style & ~WS_VISIBLE, exStyle = t->exStyle;
@@ -226,9 +229,9 @@ HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPR
   else if (t->windowClass.id)
     className = MAKEINTATOM(t->windowClass.id);
   HWND dialog = sim::win32::createWindowWith(exStyle, className, t->title.c_str(), style, at.left, at.top, width,
-                                             height, parent, nullptr, instance, reinterpret_cast<LPVOID>(initParam),
-                                             prepareDialog, &creation);
+                                             height, parent, nullptr, instance, nullptr, prepareDialog, &creation);
   if (!dialog) return nullptr;
+  SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
   for (const auto& item : t->items) {
     // A title by ordinal reaches the control as CreateWindowExW takes one: 0xFFFF, then the id.

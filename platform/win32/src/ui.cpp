@@ -36,11 +36,12 @@ bool ScriptedDriver::dialogInput(HWND dialog) {
     mSeen.push_back(dialog);
     mDialogs.push_back(describeDialog(dialog));
   }
-  if (mDialogLines.empty()) return false;
+  if (mRefused || mDialogLines.empty()) return false;
   const std::wstring line = std::move(mDialogLines.front());
   mDialogLines.pop_front();
   if (auto refusal = performDialogLine(dialog, line)) {
     mDialogErrors.push_back(*refusal);
+    mRefused = true;
     return false;
   }
   return true;

@@ -62,7 +62,8 @@ UiDriver* driver();
 // is answered IDOK without taking from the queue; an empty queue answers
 // IDCANCEL, and cancels a file dialog. Dialog lines are taken in order by
 // whichever dialog waits for input; a refused line is kept in dialogErrors()
-// and ends the input (the dialog is cancelled).
+// and ends the input: that dialog is cancelled, and no dialog takes another
+// line (those left stay pending).
 class ScriptedDriver : public UiDriver {
  public:
   void pushAnswer(int id) { mAnswers.push_back(id); }
@@ -90,6 +91,7 @@ class ScriptedDriver : public UiDriver {
   std::deque<std::wstring> mDialogLines;
   std::vector<std::wstring> mDialogs, mDialogErrors;
   std::vector<HWND> mSeen;
+  bool mRefused = false;
 };
 
 }  // namespace sim::ui
