@@ -20,7 +20,7 @@ endif()
 
 function(cb_embed_resources target res)
   get_filename_component(name ${res} NAME_WE)
-  set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_rsrc.s)
+  set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_rsrc.S)
   # Read-only data, loaded with the image; the stack note keeps the library's
   # stack non-executable.
   file(CONFIGURE OUTPUT ${asm} CONTENT

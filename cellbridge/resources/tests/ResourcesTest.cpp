@@ -7,8 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "afxwin.h"
 #include "cbtest/dialog_header.h"
 #include "resource.h"
+#include "sim/mfc.h"
 #include "sim/win32.h"
 #include "windows.h"
 
@@ -85,6 +87,15 @@ TEST_F(ModuleResources, ThePickExcelCellBitmapIsTheCheckedInImage) {
   ASSERT_NE(found, nullptr);
   const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
   EXPECT_EQ(std::string(bytes, SizeofResource(module, found)), file.substr(14));
+}
+
+TEST_F(ModuleResources, LoadingLinksThemIntoTheFrameworksResourceChain) {
+  // What the framework searches after the current resource handle.
+  HINSTANCE resources = nullptr;
+  for (CDynLinkLibrary* library : sim::mfc::dynLinkLibraries())
+    if (library->m_hModule == module) resources = library->m_hResource;
+  ASSERT_EQ(resources, module);
+  EXPECT_NE(FindResourceW(resources, MAKEINTRESOURCEW(IDD_PARAMETER_LINKS_MANAGER), RT_DIALOG), nullptr);
 }
 
 }  // namespace
