@@ -1,5 +1,6 @@
-// MFC windows, message boxes, extension modules and resource handles. The
-// message boxes, window handles and foreground window are user32's (windows.h).
+// MFC windows and their message maps, dialogs and data exchange, the control
+// classes, message boxes, extension modules and resource handles, over
+// user32's windows, controls and dialogs (windows.h).
 #pragma once
 
 #include <windows.h>

@@ -63,6 +63,7 @@ class FormDialog : public BaseForm {
   int bold = 1;
   int align = 2;
   int kind = -1;
+  CString units;
   CComboBox kinds;
   CEdit nameEdit;
 
@@ -83,6 +84,7 @@ class FormDialog : public BaseForm {
     DDX_Check(dx, IDC_BOLD, bold);
     DDX_Radio(dx, IDC_LEFT, align);
     DDX_CBIndex(dx, IDC_KIND, kind);
+    DDX_CBString(dx, IDC_UNITS, units);
   }
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
@@ -182,6 +184,20 @@ TEST_F(Dialogs, DataExchangeFillsTheControlsAndReadsThemBack) {
     d.kind = 2;
     d.UpdateData(FALSE);
     EXPECT_EQ(d.kinds.GetCurSel(), 2);
+
+    // An editable box's text: the first entry it begins, else the text itself.
+    CComboBox units;
+    units.Attach(d.GetDlgItem(IDC_UNITS)->GetSafeHwnd());
+    units.AddString(L"mm");
+    units.AddString(L"cm");
+    d.units = L"c";
+    d.UpdateData(FALSE);
+    EXPECT_EQ(units.GetCurSel(), 1);
+    units.Detach();
+    EXPECT_EQ(dlgItemText(d, IDC_UNITS), L"cm");
+    d.units = L"inch";
+    d.UpdateData(FALSE);
+    EXPECT_EQ(dlgItemText(d, IDC_UNITS), L"inch");
   };
   std::vector<int> focus;
   dlg.onAdd = [&] {
@@ -193,7 +209,7 @@ TEST_F(Dialogs, DataExchangeFillsTheControlsAndReadsThemBack) {
     focus.push_back(CWnd::GetFocus()->GetDlgCtrlID());
   };
   lines({L"click Add", L"type 1001 Column", L"type 1002 -12", L"type 1003 2.5e3", L"check 1004 off", L"click Centre",
-         L"select 1008 #0", L"click OK"});
+         L"select 1008 #0", L"type 1009 feet", L"click OK"});
 
   EXPECT_EQ(dlg.DoModal(), IDOK);
   expectScriptDone();
@@ -203,6 +219,7 @@ TEST_F(Dialogs, DataExchangeFillsTheControlsAndReadsThemBack) {
   EXPECT_EQ(dlg.bold, 0);
   EXPECT_EQ(dlg.align, 1);
   EXPECT_EQ(dlg.kind, 0);
+  EXPECT_EQ(dlg.units, L"feet");
   EXPECT_EQ(focus, (std::vector<int>{IDC_COUNT, IDC_RATIO, IDC_COUNT}));
 }
 
