@@ -610,14 +610,16 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax) {
       if (driver && driver->dialogInput(dialog)) continue;
       w->dialog->inputEnded = true;
     }
-    // No more input: the dialog is cancelled as Esc does; one that stays
-    // open is ended, so that a script can never hang.
+    // No more input: the dialog is cancelled as Esc does, then as its close
+    // box does; one that stays open is ended, so that a script can never hang.
     const int cancels = ++w->dialog->cancels;
-    if (cancels <= 3) {
+    if (cancels <= 2) {
       HWND target = GetFocus();
       if (!target || (target != dialog && !IsChild(dialog, target))) target = dialog;
       PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
       PostMessageW(target, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
+    } else if (cancels == 3) {
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
     } else if (cancels == 4) {
       EndDialog(dialog, IDCANCEL);
       PostMessageW(dialog, WM_NULL, 0, 0);

@@ -314,7 +314,7 @@ TEST_F(Dialogs, WithoutInputTheModalLoopCancelsAsEscDoes) {
   EXPECT_EQ(ui.dialogs().size(), 1u);
   EXPECT_TRUE(IsWindowEnabled(owner));
 
-  // A dialog that stays open on Esc is ended all the same.
+  // A dialog that stays open on Esc and on its close box is ended all the same.
   session = Session{};
   session.endOnCancel = false;
   EXPECT_EQ(modal(), IDCANCEL);
