@@ -2,8 +2,8 @@
 // for the UI drivers. Every action is posted as the input it makes, so the
 // dialog's own loop takes it; what a person could not do is refused before
 // anything is posted.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -67,8 +67,10 @@ std::wstring textOf(HWND wnd) {
 std::wstring readable(const std::wstring& caption) {
   std::wstring out;
   for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
-    else if (caption[i] == L'&') continue;
+    if (caption[i] == L'&' && i + 1 < caption.size())
+      ++i;
+    else if (caption[i] == L'&')
+      continue;
     out.push_back(caption[i]);
   }
   return out;
@@ -122,8 +124,8 @@ std::wstring itemText(HWND list, int row, int column) {
     item.iSubItem = column;
     item.pszText = text.data();
     item.cchTextMax = static_cast<int>(text.size());
-    const auto n = static_cast<size_t>(SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                                                    reinterpret_cast<LPARAM>(&item)));
+    const auto n = static_cast<size_t>(
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
     if (n + 1 < text.size()) {
       text.resize(n);
       return text;
@@ -210,7 +212,9 @@ void describeControl(HWND c, std::wstring& out) {
     case Kind::Radio: {
       const LRESULT check = SendMessageW(c, BM_GETCHECK, 0, 0);
       line = (kindOf(c) == Kind::Radio ? L"radio " : L"check box ") + idText(c) + L" " + quoted(caption) + L": " +
-             (check == BST_CHECKED ? L"checked" : check == BST_INDETERMINATE ? L"indeterminate" : L"unchecked");
+             (check == BST_CHECKED         ? L"checked"
+              : check == BST_INDETERMINATE ? L"indeterminate"
+                                           : L"unchecked");
       break;
     }
     case Kind::Group:
@@ -275,7 +279,8 @@ void postKey(HWND target, WPARAM key) {
 }
 
 bool allDigits(const std::wstring& s) {
-  return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+  return !s.empty() && s.size() <= 9 &&
+         std::all_of(s.begin(), s.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
 // The first word and the rest after the spaces that follow it.

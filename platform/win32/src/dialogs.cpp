@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "dlgtemplate.h"
@@ -67,9 +66,7 @@ void collectControls(HWND parent, std::vector<HWND>& out) {
 }
 
 // By the control's own style, so that a dialog not shown yet has its tab stops.
-bool canTakeFocus(HWND wnd) {
-  return (GetWindowLongPtrW(wnd, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
-}
+bool canTakeFocus(HWND wnd) { return (GetWindowLongPtrW(wnd, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 // Moves the focus as the dialog's keys do: an edit's text is selected whole.
 void dialogFocus(HWND control) {
@@ -78,10 +75,7 @@ void dialogFocus(HWND control) {
   SetFocus(control);
 }
 
-HWND firstFocus(HWND dialog) {
-  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  return first ? first : nullptr;
-}
+HWND firstFocus(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
 
 // The button the dialog counts as its default one: DM_SETDEFID's, else the
 // first BS_DEFPUSHBUTTON.
@@ -184,8 +178,7 @@ constexpr size_t kTrustedTemplateSize = size_t{1} << 24;
 
 // A modal dialog's owner is disabled before the dialog is made, so that
 // WM_INITDIALOG already finds it so.
-HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc, LPARAM initParam,
-                  bool modal) {
+HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc, LPARAM initParam, bool modal) {
   if (!dialogTemplate) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -250,11 +243,10 @@ HWND createDialog(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPR
     std::wstring title = item.title.name;
     if (item.title.byId() && item.title.id) title = {wchar_t{0xFFFF}, static_cast<wchar_t>(item.title.id)};
     const RECT r = mapped(item.x, item.y, item.cx, item.cy, creation.baseX, creation.baseY);
-    HWND control = CreateWindowExW(
-        item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), title.c_str(), item.style | WS_CHILD, r.left,
-        r.top, r.right - r.left, r.bottom - r.top, dialog,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(static_cast<int>(item.id))), instance,
-        item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
+    HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), title.c_str(),
+                                   item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(static_cast<int>(item.id))), instance,
+                                   item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
     if (!control && !(t->style & DS_NOFAILCREATE)) {
       const DWORD reason = GetLastError();
       DestroyWindow(dialog);
@@ -486,9 +478,7 @@ BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check) {
 HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   std::vector<HWND> controls;
   collectControls(dialog, controls);
-  auto stop = [](HWND c) {
-    return canTakeFocus(c) && (GetWindowLongPtrW(c, GWL_STYLE) & WS_TABSTOP);
-  };
+  auto stop = [](HWND c) { return canTakeFocus(c) && (GetWindowLongPtrW(c, GWL_STYLE) & WS_TABSTOP); };
   const size_t n = controls.size();
   const auto at = std::find(controls.begin(), controls.end(), control);
   if (at == controls.end()) {

@@ -3,10 +3,10 @@
 // what does not fit is refused with the place it ends in.
 #include "dlgtemplate.h"
 
-#include "sim/win32.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "sim/win32.h"
 
 namespace sim::win32 {
 

@@ -157,8 +157,7 @@ LRESULT CALLBACK staticProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto s = std::make_unique<StaticData>();
     const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] == 0xFFFF)
-      s->imageId = cs->lpszName[1];
+    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] == 0xFFFF) s->imageId = cs->lpszName[1];
     w->control = std::move(s);
   }
   auto* s = controlData<StaticData>(w);

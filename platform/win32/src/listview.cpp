@@ -1,7 +1,7 @@
 // The list view ("SysListView32") in report view: columns, rows of item and
 // sub-item texts, selection and focus.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 
@@ -221,7 +221,8 @@ LRESULT CALLBACK listViewProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       // The rows' texts move along with the columns after it.
       if (index > 0)
         for (Item& item : lv->items)
-          if (item.texts.size() > index) item.texts.insert(item.texts.begin() + static_cast<std::ptrdiff_t>(index), L"");
+          if (item.texts.size() > index)
+            item.texts.insert(item.texts.begin() + static_cast<std::ptrdiff_t>(index), L"");
       return static_cast<LRESULT>(index);
     }
     case LVM_DELETECOLUMN: {

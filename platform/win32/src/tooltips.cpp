@@ -1,7 +1,7 @@
 // Tooltip controls ("tooltips_class32"): their tools and texts. Nothing is
 // shown; relayed mouse messages are taken and the last one kept.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -32,9 +32,7 @@ struct TooltipData : ControlData {
 };
 
 // The fields up to lpszText are in every TOOLINFO version.
-bool usable(const TTTOOLINFOW* info) {
-  return info && info->cbSize >= offsetof(TTTOOLINFOW, lParam);
-}
+bool usable(const TTTOOLINFOW* info) { return info && info->cbSize >= offsetof(TTTOOLINFOW, lParam); }
 
 std::vector<Tool>::iterator findTool(TooltipData& t, const TTTOOLINFOW* info) {
   return std::find_if(t.tools.begin(), t.tools.end(),

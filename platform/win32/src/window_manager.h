@@ -6,8 +6,8 @@
 // thread, as Windows' windows are in practice; the table of windows, the
 // classes and the message queues are locked, a window's own fields are not.
 // No lock is held while a window procedure runs.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>

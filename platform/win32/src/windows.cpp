@@ -1,7 +1,7 @@
 // user32's window manager: window classes, windows and their properties,
 // focus and activation, message queues, the foreground window and message boxes.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,10 +67,10 @@ std::shared_ptr<WindowClass> makeClass(const wchar_t* name, WNDPROC proc, int wi
 
 Table::Table() {
   using namespace sim::win32;
-  for (auto c : {makeClass(L"Button", buttonProc, 0), makeClass(L"Edit", editProc, 0),
-                 makeClass(L"Static", staticProc, 0), makeClass(L"ComboBox", comboBoxProc, 0),
-                 makeClass(L"#32770", DefDlgProcW, DLGWINDOWEXTRA, 0x8002),
-                 makeClass(WC_LISTVIEWW, listViewProc, 0), makeClass(TOOLTIPS_CLASSW, tooltipProc, 0)}) {
+  for (auto c :
+       {makeClass(L"Button", buttonProc, 0), makeClass(L"Edit", editProc, 0), makeClass(L"Static", staticProc, 0),
+        makeClass(L"ComboBox", comboBoxProc, 0), makeClass(L"#32770", DefDlgProcW, DLGWINDOWEXTRA, 0x8002),
+        makeClass(WC_LISTVIEWW, listViewProc, 0), makeClass(TOOLTIPS_CLASSW, tooltipProc, 0)}) {
     if (!c->atom) c->atom = nextAtom++;
     classes.push_back(c);
   }
@@ -222,8 +222,7 @@ void destroyTree(HWND wnd, bool sendDestroy) {
     if (t.foreground == wnd) t.foreground = nullptr;
     if (auto it = t.threads.find(w->thread); it != t.threads.end()) {
       auto& queue = it->second->queue;
-      queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == wnd; }),
-                  queue.end());
+      queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == wnd; }), queue.end());
     }
   }
   // Outside the lock: the observer may ask about windows.
@@ -305,6 +304,7 @@ HWND createWindowWith(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWOR
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
+  self();  // the creating thread's queue, which the window's messages are posted to
   auto w = std::make_shared<Window>();
   w->cls = cls;
   // Shown once created, as WS_VISIBLE windows are.
@@ -336,8 +336,8 @@ HWND createWindowWith(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWOR
     if (Window* p = liveLocked(t, w->parent)) p->children.push_back(wnd);
   }
   if (prepare) prepare(*w, context);
-  CREATESTRUCTW cs{param,  instance, menu,          parent,      height, width,
-                   y,      x,        static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTW cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                   windowName, className, exStyle};
   if (!SendMessageW(wnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     destroyTree(wnd, false);
     return nullptr;
@@ -514,17 +514,25 @@ BOOL WINAPI GetClassInfoExW(HINSTANCE, LPCWSTR className, LPWNDCLASSEXW wc) {
     return FALSE;
   }
   const UINT size = wc->cbSize;
-  *wc = WNDCLASSEXW{size,      c->style,  c->proc,       c->classExtra,
-                    c->windowExtra, c->instance, c->icon, c->cursor,
-                    c->background,  c->menuName.empty() ? nullptr : c->menuName.c_str(),
-                    c->name.c_str(), c->smallIcon};
+  *wc = WNDCLASSEXW{size,
+                    c->style,
+                    c->proc,
+                    c->classExtra,
+                    c->windowExtra,
+                    c->instance,
+                    c->icon,
+                    c->cursor,
+                    c->background,
+                    c->menuName.empty() ? nullptr : c->menuName.c_str(),
+                    c->name.c_str(),
+                    c->smallIcon};
   return c->atom;
 }
 
 // ---- windows -----------------------------------------------------------------------
 
-HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   if (!className) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
@@ -610,14 +618,16 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax) {
       if (driver && driver->dialogInput(dialog)) continue;
       w->dialog->inputEnded = true;
     }
-    // No more input: the dialog is cancelled as Esc does; one that stays
-    // open is ended, so that a script can never hang.
+    // No more input: the dialog is cancelled as Esc does, then as its close
+    // box does; one that stays open is ended, so that a script can never hang.
     const int cancels = ++w->dialog->cancels;
-    if (cancels <= 3) {
+    if (cancels <= 2) {
       HWND target = GetFocus();
       if (!target || (target != dialog && !IsChild(dialog, target))) target = dialog;
       PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
       PostMessageW(target, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
+    } else if (cancels == 3) {
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
     } else if (cancels == 4) {
       EndDialog(dialog, IDCANCEL);
       PostMessageW(dialog, WM_NULL, 0, 0);
@@ -671,8 +681,7 @@ LRESULT WINAPI DefWindowProcW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_NCCREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       // A name that is an ordinal (0xFFFF, id) names a resource, not a text.
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF)
-        w->text = cs->lpszName;
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF) w->text = cs->lpszName;
       return TRUE;
     }
     case WM_SETTEXT:
@@ -828,7 +837,8 @@ int WINAPI GetWindowTextLengthW(HWND wnd) {
 int WINAPI GetClassNameW(HWND wnd, LPWSTR name, int size) {
   auto w = live(wnd);
   if (!w || !name || size <= 0) return 0;
-  return static_cast<int>(sim::win32::copyText(w->cls->name, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(name)));
+  return static_cast<int>(
+      sim::win32::copyText(w->cls->name, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(name)));
 }
 
 BOOL WINAPI EnableWindow(HWND wnd, BOOL enable) {

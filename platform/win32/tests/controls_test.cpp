@@ -50,8 +50,8 @@ LRESULT CALLBACK parentProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (msg == WM_NOTIFY) {
     const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
-    gHeard.push_back({msg, static_cast<int>(nm->hdr.idFrom), static_cast<int>(nm->hdr.code), nm->iItem,
-                      nm->uOldState, nm->uNewState});
+    gHeard.push_back({msg, static_cast<int>(nm->hdr.idFrom), static_cast<int>(nm->hdr.code), nm->iItem, nm->uOldState,
+                      nm->uNewState});
     return 0;
   }
   return DefWindowProcW(wnd, msg, wParam, lParam);
@@ -120,10 +120,10 @@ TEST_F(Controls, ASortedComboInsertsWithoutRegardToCaseAndFindsFromAStartWrappin
     const wchar_t* text;
     LRESULT found;
   } finds[] = {
-      {CB_FINDSTRING, -1, L"AL", 1},       {CB_FINDSTRING, 1, L"al", 2},
-      {CB_FINDSTRING, 2, L"al", 1},        // wraps round to the first
-      {CB_FINDSTRING, 5, L"_", 0},         {CB_FINDSTRING, 99, L"gam", 5},  // a start past the end: the whole list
-      {CB_FINDSTRING, -1, L"bet", 3},      {CB_FINDSTRING, -1, L"zeta", CB_ERR},
+      {CB_FINDSTRING, -1, L"AL", 1},        {CB_FINDSTRING, 1, L"al", 2},
+      {CB_FINDSTRING, 2, L"al", 1},                                          // wraps round to the first
+      {CB_FINDSTRING, 5, L"_", 0},          {CB_FINDSTRING, 99, L"gam", 5},  // a start past the end: the whole list
+      {CB_FINDSTRING, -1, L"bet", 3},       {CB_FINDSTRING, -1, L"zeta", CB_ERR},
       {CB_FINDSTRINGEXACT, -1, L"BETA", 3}, {CB_FINDSTRINGEXACT, -1, L"bet", CB_ERR},
       {CB_FINDSTRINGEXACT, 3, L"beta", 3},  // the start itself comes last
       {CB_FINDSTRINGEXACT, 1, L"alpha", 2}, {CB_FINDSTRINGEXACT, 2, L"alpha", 1},

@@ -106,7 +106,9 @@ TEST(DialogTemplate, ReadsTheOlderTemplateAndTheRestOfTheFields) {
 // A DLGTEMPLATEEX header: version 1, 0xFFFF, help id, ex-style, style, count, x, y, cx, cy.
 std::vector<unsigned char> exHeader(WORD version, WORD count, DWORD style = WS_POPUP) {
   std::vector<unsigned char> b;
-  auto put = [&](const void* p, size_t n) { b.insert(b.end(), static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + n); };
+  auto put = [&](const void* p, size_t n) {
+    b.insert(b.end(), static_cast<const unsigned char*>(p), static_cast<const unsigned char*>(p) + n);
+  };
   const WORD signature = 0xFFFF;
   const DWORD zero = 0;
   const short size[4] = {0, 0, 50, 20};
@@ -122,7 +124,9 @@ std::vector<unsigned char> exHeader(WORD version, WORD count, DWORD style = WS_P
 
 TEST(DialogTemplate, RefusesBytesThatAreNoWholeTemplate) {
   const auto good = dialogs_test::dialogTemplate(200);
-  const auto at = [&](size_t n) { return std::vector<unsigned char>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)); };
+  const auto at = [&](size_t n) {
+    return std::vector<unsigned char>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+  };
   // Menu, class and title none: three 0x0000 words.
   auto noTitle = exHeader(1, 0);
   noTitle.insert(noTitle.end(), {0, 0, 0, 0, 'T', 0});
@@ -130,7 +134,7 @@ TEST(DialogTemplate, RefusesBytesThatAreNoWholeTemplate) {
   countBeyond.insert(countBeyond.end(), {0, 0, 0, 0, 0, 0});
   auto badClass = exHeader(1, 1);
   badClass.insert(badClass.end(), {0, 0, 0, 0, 0, 0});  // ending on a DWORD boundary
-  badClass.insert(badClass.end(), 24, 0);                // help id, styles, rect, id
+  badClass.insert(badClass.end(), 24, 0);               // help id, styles, rect, id
   badClass.insert(badClass.end(), {0xFF, 0xFF, 0x90, 0x00});
 
   const struct {

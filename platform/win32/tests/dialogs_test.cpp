@@ -207,8 +207,8 @@ TEST_F(Dialogs, ControlsComeFromTheTemplateInDialogUnitsOfItsFont) {
   GetWindowRect(dialog, &window);
   EXPECT_EQ(edit.right - edit.left, 150);
   EXPECT_EQ(edit.bottom - edit.top, 23);
-  EXPECT_EQ(client.right, 330);  // 220 x 6 / 4
-  EXPECT_EQ(client.bottom, 257);  // 158 x 13 / 8
+  EXPECT_EQ(client.right, 330);                          // 220 x 6 / 4
+  EXPECT_EQ(client.bottom, 257);                         // 158 x 13 / 8
   EXPECT_GT(window.bottom - window.top, client.bottom);  // and a caption
 
   // WM_INITDIALOG returned TRUE: the first tab stop has the focus; the template is not WS_VISIBLE.
@@ -243,13 +243,14 @@ TEST_F(Dialogs, AnUnknownControlClassFailsTheDialog) {
 }
 
 TEST_F(Dialogs, LinesReachTheDialogProcedureAsTheControlsNotifications) {
-  for (const wchar_t* line : {L"type 101 ab", L"select 103 gamma", L"type 104 Sh", L"check 105 on",
-                              L"click relative", L"pickrow 108 width", L"click OK"})
+  for (const wchar_t* line : {L"type 101 ab", L"select 103 gamma", L"type 104 Sh", L"check 105 on", L"click relative",
+                              L"pickrow 108 width", L"click OK"})
     ui.pushDialogLine(line);
   EXPECT_EQ(modal(), IDOK);
   const std::vector<Event> expected = {
-      command(101, EN_CHANGE),      command(101, EN_CHANGE),      command(103, CBN_SELCHANGE),
-      command(104, CBN_EDITCHANGE), command(104, CBN_EDITCHANGE), command(105, BN_CLICKED),
+      command(101, EN_CHANGE),      command(101, EN_CHANGE),
+      command(103, CBN_SELCHANGE),  command(104, CBN_EDITCHANGE),
+      command(104, CBN_EDITCHANGE), command(105, BN_CLICKED),
       command(107, BN_CLICKED),     {WM_NOTIFY, 108, static_cast<int>(LVN_ITEMCHANGED), 1},
       command(IDOK, BN_CLICKED)};
   EXPECT_EQ(session.events, expected);
@@ -300,10 +301,10 @@ TEST_F(Dialogs, DescribesTheStateAsItChanges) {
   ShowWindow(GetDlgItem(dialog, 104), SW_HIDE);
   EnableWindow(GetDlgItem(dialog, 2), FALSE);
   const std::wstring text = sim::ui::describeDialog(dialog);
-  for (const wchar_t* line : {L"  edit 102: \"Table(59).$B$2\" (read-only)\n",
-                              L"  combo box 103: nothing selected [alpha | beta | gamma]\n",
-                              L"  check box 105 \"Use Cell Name\": checked\n", L"    > height          Table(59).$B$3\n",
-                              L"      width           Table(59).$B$2\n", L"  button 2 \"Cancel\" (disabled)\n"})
+  for (const wchar_t* line :
+       {L"  edit 102: \"Table(59).$B$2\" (read-only)\n", L"  combo box 103: nothing selected [alpha | beta | gamma]\n",
+        L"  check box 105 \"Use Cell Name\": checked\n", L"    > height          Table(59).$B$3\n",
+        L"      width           Table(59).$B$2\n", L"  button 2 \"Cancel\" (disabled)\n"})
     EXPECT_NE(text.find(line), std::wstring::npos) << sim::win32::toUtf8(line) << sim::win32::toUtf8(text);
   EXPECT_EQ(text.find(L"104"), std::wstring::npos);  // hidden
 }
@@ -314,7 +315,7 @@ TEST_F(Dialogs, WithoutInputTheModalLoopCancelsAsEscDoes) {
   EXPECT_EQ(ui.dialogs().size(), 1u);
   EXPECT_TRUE(IsWindowEnabled(owner));
 
-  // A dialog that stays open on Esc is ended all the same.
+  // A dialog that stays open on Esc and on its close box is ended all the same.
   session = Session{};
   session.endOnCancel = false;
   EXPECT_EQ(modal(), IDCANCEL);
@@ -420,8 +421,8 @@ TEST_F(Dialogs, CheckAndSelectActOnlyWhereTheStateDiffers) {
   SetDlgItemTextW(dialog, 101, L"old");
   session.events.clear();
   pump();
-  EXPECT_EQ(session.events, (std::vector<Event>{command(105, BN_CLICKED), command(103, CBN_SELCHANGE),
-                                                command(101, EN_CHANGE)}));
+  EXPECT_EQ(session.events,
+            (std::vector<Event>{command(105, BN_CLICKED), command(103, CBN_SELCHANGE), command(101, EN_CHANGE)}));
   EXPECT_EQ(itemText(dialog, 101), L"");
   EXPECT_EQ(IsDlgButtonChecked(dialog, 105), BST_CHECKED);
   EXPECT_EQ(itemText(dialog, 103), L"alpha");
@@ -454,10 +455,10 @@ TEST_F(Dialogs, DialogKeysEscEnterAndTab) {
 
   session.endOnCancel = false;
   session.events.clear();
-  key(GetFocus(), VK_ESCAPE);                // IDCANCEL
-  key(GetFocus(), VK_RETURN);                // the default button, OK
+  key(GetFocus(), VK_ESCAPE);  // IDCANCEL
+  key(GetFocus(), VK_RETURN);  // the default button, OK
   SetFocus(GetDlgItem(dialog, 2));
-  key(GetFocus(), VK_RETURN);                // a focused push button is the default
+  key(GetFocus(), VK_RETURN);  // a focused push button is the default
   EXPECT_EQ(session.events, (std::vector<Event>{command(IDCANCEL, BN_CLICKED), command(IDOK, BN_CLICKED),
                                                 command(IDCANCEL, BN_CLICKED)}));
   EXPECT_EQ(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), IDOK);

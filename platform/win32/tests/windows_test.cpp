@@ -59,12 +59,16 @@ std::vector<std::wstring> gTold;
 LRESULT CALLBACK toldProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   wchar_t name[32] = {};
   DefWindowProcW(wnd, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(name));
-  const wchar_t* what = msg == WM_NCCREATE ? L"nccreate" : msg == WM_CREATE ? L"create" : msg == WM_DESTROY ? L"destroy"
-                        : msg == WM_NCDESTROY ? L"ncdestroy" : nullptr;
+  const wchar_t* what = msg == WM_NCCREATE    ? L"nccreate"
+                        : msg == WM_CREATE    ? L"create"
+                        : msg == WM_DESTROY   ? L"destroy"
+                        : msg == WM_NCDESTROY ? L"ncdestroy"
+                                              : nullptr;
   if (msg == WM_NCCREATE) {
     const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     LRESULT r = DefWindowProcW(wnd, msg, wParam, lParam);  // takes the name
-    gTold.push_back(std::wstring(cs->lpszName) + L" nccreate " + std::to_wstring(cs->cx) + L"x" + std::to_wstring(cs->cy));
+    gTold.push_back(std::wstring(cs->lpszName) + L" nccreate " + std::to_wstring(cs->cx) + L"x" +
+                    std::to_wstring(cs->cy));
     return r;
   }
   if (what) gTold.push_back(std::wstring(name) + L" " + what);
@@ -87,8 +91,8 @@ class WindowManager : public ::testing::Test {
     }
   }
   static HWND make(const wchar_t* name, HWND parent = nullptr, DWORD style = 0, int id = 0) {
-    return CreateWindowExW(0, L"testtold", name, style | (parent && !(style & WS_POPUP) ? WS_CHILD : 0), 1, 2, 30,
-                           40, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    return CreateWindowExW(0, L"testtold", name, style | (parent && !(style & WS_POPUP) ? WS_CHILD : 0), 1, 2, 30, 40,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   }
 };
 
@@ -160,8 +164,8 @@ LRESULT CALLBACK upperCase(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 TEST_F(WindowManager, WindowLongsAndSubclassing) {
   HWND parent = make(L"parent");
-  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent,
-                              reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent, reinterpret_cast<HMENU>(7),
+                              nullptr, nullptr);
   const LONG_PTR original = SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(upperCase));
   SetWindowLongPtrW(edit, GWLP_USERDATA, original);
   EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(upperCase));
