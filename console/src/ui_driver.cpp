@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include <sim/host.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <vector>
 
@@ -37,6 +38,17 @@ std::wstring lower(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
   size_t b = s.find_first_not_of(L" \t"), e = s.find_last_not_of(L" \t");
   return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+}
+
+std::wstring trimmed(const std::wstring& s) {
+  size_t b = s.find_first_not_of(L" \t"), e = s.find_last_not_of(L" \t");
+  return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+}
+
+std::wstring windowText(HWND wnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 // What Esc gives: Cancel where the box has it, otherwise its last way out.
@@ -105,6 +117,33 @@ std::optional<std::wstring> ConsoleUiDriver::fileDialog(const sim::ui::FileDialo
     else
       return path->windows;
     sim::acad::commandLineWrite(prompt);
+  }
+}
+
+bool ConsoleUiDriver::dialogInput(HWND dialog) {
+  Session* s = session();
+  if (!s) return false;
+  const std::wstring title = windowText(dialog);
+  // A person sees the dialog when it opens; a script asks for it with show.
+  if (!s->scriptMode() && std::find(mShown.begin(), mShown.end(), dialog) == mShown.end()) {
+    mShown.push_back(dialog);
+    sim::acad::commandLineWrite(L"\n" + sim::ui::describeDialog(dialog));
+  }
+  for (;;) {
+    sim::acad::commandLineWrite(L"\n[" + title + L"] ");
+    auto answer = s->readAnswer();
+    if (!answer) return false;
+    sim::acad::commandLineEcho(*answer);
+    const std::wstring line = trimmed(*answer);
+    if (lower(line) == L"show") {
+      sim::acad::commandLineWrite(L"\n" + sim::ui::describeDialog(dialog));
+      continue;
+    }
+    if (auto refusal = sim::ui::performDialogLine(dialog, line)) {
+      s->refuseAnswer(L"\n" + *refusal);
+      continue;
+    }
+    return true;
   }
 }
 
