@@ -13,10 +13,15 @@ function(cb_platform_library name)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(cb${name} SHARED ${P_SOURCES})
   add_library(cb::${name} ALIAS cb${name})
-  # Callers see the declarations of the headers, not the library's inline
-  # copies of them, and the library's own calls bind to its own functions at
-  # link time: the loader has that much less to resolve at every start.
-  target_compile_options(cb${name} PRIVATE -fvisibility-inlines-hidden)
+  # Hidden by default: the library exports only what its headers mark with
+  # its export macro (the real SDK's name where it has one, WINBASEAPI,
+  # ACDBCORE2D_PORT ..., else CB_<NAME>_API): the declarations its callers
+  # use, classes whole with their vtables and typeinfo, so that each stays one
+  # type across the libraries. Its own functions, the template instances it
+  # makes and its copies of inline header functions stay inside, and its calls
+  # to what it exports bind at link time: the loader has that much less to
+  # look up and resolve at every start.
+  target_compile_options(cb${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   target_link_options(cb${name} PRIVATE LINKER:-Bsymbolic-functions)
   if(EXISTS ${dir}/include)
     target_include_directories(cb${name} PUBLIC ${dir}/include)

@@ -1,9 +1,10 @@
 #pragma once
+#include "acexport.h"
 #include "dbmain.h"
 
 // Something an association network evaluates: variables, constraint groups,
 // networks themselves. Owned by the network that holds it.
-class AcDbAssocAction : public AcDbObject {
+class ACDBCORE2D_PORT AcDbAssocAction : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAssocAction);
   AcDbObjectId owningNetwork() const { return ownerId(); }
@@ -11,7 +12,7 @@ class AcDbAssocAction : public AcDbObject {
 
 // The geometric and dimensional constraints of one plane; a network holds it
 // beside its variables.
-class AcDbAssoc2dConstraintGroup : public AcDbAssocAction {
+class ACDBCORE2D_PORT AcDbAssoc2dConstraintGroup : public AcDbAssocAction {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAssoc2dConstraintGroup);
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

@@ -1,12 +1,13 @@
 #pragma once
 #include "AcDbAssocAction.h"
 #include "AcString.h"
+#include "acexport.h"
 
 class AcDbAssocVariableIndex;
 
 // The actions of one space (kept in the extension dictionary of its block
 // table record under "ACAD_ASSOCNETWORK"), in the order they were added.
-class AcDbAssocNetwork : public AcDbAssocAction {
+class ACDBCORE2D_PORT AcDbAssocNetwork : public AcDbAssocAction {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAssocNetwork);
   AcDbAssocNetwork();

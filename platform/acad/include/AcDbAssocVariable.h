@@ -2,13 +2,14 @@
 #include "AcDbAssocAction.h"
 #include "AcDbEvalVariant.h"
 #include "AcString.h"
+#include "acexport.h"
 
 // A named parameter of a network: its expression (which may name other
 // variables of the same network), its value and a description.
 // Expressions: + - * / ^, parentheses, pi, e, and sin cos tan asin acos atan
 // (in degrees), sinh cosh tanh sqrt abs sign round trunc floor ceil min max
 // pow exp exp10 ln log (base 10) d2r r2d random. Names are case-sensitive.
-class AcDbAssocVariable : public AcDbAssocAction {
+class ACDBCORE2D_PORT AcDbAssocVariable : public AcDbAssocAction {
  public:
   ACRX_DECLARE_MEMBERS(AcDbAssocVariable);
   AcDbAssocVariable();

@@ -1,12 +1,13 @@
 #pragma once
 #include "AcString.h"
 #include "acadstrc.h"
+#include "acexport.h"
 #include "adsdef.h"
 #include "rxobject.h"
 
 // A typed value of an expression: a result buffer whose type code says what it
 // holds (1 text, 40 real, 70 16-bit integer, 90 32-bit integer, or others).
-class AcDbEvalVariant : public AcRxObject, public resbuf {
+class ACDBCORE2D_PORT AcDbEvalVariant : public AcRxObject, public resbuf {
  public:
   ACRX_DECLARE_MEMBERS(AcDbEvalVariant);
   AcDbEvalVariant();

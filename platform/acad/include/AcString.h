@@ -3,9 +3,10 @@
 #include <string>
 
 #include "AdAChar.h"
+#include "acexport.h"
 
 // The host's string type where its interface takes or returns text.
-class AcString {
+class ACDBCORE2D_PORT AcString {
  public:
   AcString() = default;
   AcString(const ACHAR* s) : mText(s ? s : L"") {}

@@ -1,5 +1,6 @@
 #pragma once
 #include "AdAChar.h"
+#include "acexport.h"
 
 namespace Acad {
 // Values are stable: drawing files and callers compare them. Append only.
@@ -61,4 +62,4 @@ enum ErrorStatus {
 }  // namespace Acad
 
 // The status name as the host prints it ("eInvalidInput"); unknown values give "Unknown".
-const ACHAR* acadErrorStatusText(Acad::ErrorStatus status);
+ACDBCORE2D_PORT const ACHAR* acadErrorStatusText(Acad::ErrorStatus status);

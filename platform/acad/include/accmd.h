@@ -1,6 +1,7 @@
 #pragma once
 #include "AdAChar.h"
 #include "acadstrc.h"
+#include "acexport.h"
 #include "adesk.h"
 #include "rxobject.h"
 
@@ -20,7 +21,7 @@ class AcEdUIContext;
 #define ACRX_CMD_NOPAPERSPACE 0x00000040
 #define ACRX_CMD_SESSION 0x00200000
 
-class AcEdCommand : public AcRxObject {
+class ACCORE_PORT AcEdCommand : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcEdCommand);
   virtual AcRxFunctionPtr functionAddr() const = 0;
@@ -32,7 +33,7 @@ class AcEdCommand : public AcRxObject {
   virtual AcEdUIContext* UIContext() const = 0;
 };
 
-class AcEdCommandIterator : public AcRxObject {
+class ACCORE_PORT AcEdCommandIterator : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcEdCommandIterator);
   virtual bool done() const = 0;
@@ -44,7 +45,7 @@ class AcEdCommandIterator : public AcRxObject {
 // Commands by group, in the order they were added. Names are looked up without
 // regard to case; "_" before a name asks for the global name, "." for the
 // built-in definition.
-class AcEdCommandStack : public AcRxObject {
+class ACCORE_PORT AcEdCommandStack : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcEdCommandStack);
   // eDuplicateKey when either name is already a command; eInvalidInput for an empty or malformed name.
@@ -62,5 +63,5 @@ class AcEdCommandStack : public AcRxObject {
   virtual AcEdCommandIterator* iterator() = 0;
 };
 
-AcEdCommandStack* acedRegCmdsPtr();
+ACCORE_PORT AcEdCommandStack* acedRegCmdsPtr();
 #define acedRegCmds (acedRegCmdsPtr())

@@ -1,13 +1,14 @@
 #pragma once
 #include "AdAChar.h"
 #include "acadstrc.h"
+#include "acexport.h"
 #include "rxobject.h"
 
 class AcDbDatabase;
 class AcApDocumentIterator;
 
 // An open drawing of the host.
-class AcApDocument : public AcRxObject {
+class ACCORE_PORT AcApDocument : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcApDocument);
   virtual AcDbDatabase* database() const = 0;
@@ -17,7 +18,7 @@ class AcApDocument : public AcRxObject {
   virtual bool isReadOnly() const = 0;
 };
 
-class AcApDocManagerReactor : public AcRxObject {
+class ACCORE_PORT AcApDocManagerReactor : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcApDocManagerReactor);
   virtual void documentCreated(AcApDocument*) {}
@@ -27,7 +28,7 @@ class AcApDocManagerReactor : public AcRxObject {
   virtual void documentActivated(AcApDocument*) {}
 };
 
-class AcApDocManager : public AcRxObject {
+class ACCORE_PORT AcApDocManager : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcApDocManager);
   virtual AcApDocument* curDocument() const = 0;
@@ -40,7 +41,7 @@ class AcApDocManager : public AcRxObject {
   virtual Acad::ErrorStatus setCurDocument(AcApDocument* doc) = 0;
 };
 
-class AcApDocumentIterator {
+class ACCORE_PORT AcApDocumentIterator {
  public:
   virtual ~AcApDocumentIterator() = default;
   virtual bool done() const = 0;
@@ -48,6 +49,6 @@ class AcApDocumentIterator {
   virtual AcApDocument* document() = 0;
 };
 
-AcApDocManager* acDocManagerPtr();
+ACCORE_PORT AcApDocManager* acDocManagerPtr();
 #define acDocManager (acDocManagerPtr())
 #define curDoc() (acDocManager->curDocument())

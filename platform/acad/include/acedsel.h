@@ -2,6 +2,7 @@
 // Selection sets: host-owned lists of entity names, reached through an
 // ads_name and freed by the caller with acedSSFree.
 #include "AdAChar.h"
+#include "acexport.h"
 #include "adesk.h"
 #include "adsdef.h"
 
@@ -28,15 +29,15 @@
 // ", N total" after the first. Interactive modes take no filter (RTERROR).
 // RTNORM with a new set; RTERROR when nothing was selected; RTCAN when
 // cancelled.
-int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);
-int acedSSLength(const ads_name ss, Adesk::Int32* len);
+ACCORE_PORT int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);
+ACCORE_PORT int acedSSLength(const ads_name ss, Adesk::Int32* len);
 // The entity at index i, from 0; RTERROR out of range.
-int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entres);
+ACCORE_PORT int acedSSName(const ads_name ss, Adesk::Int32 i, ads_name entres);
 // Adds an entity to ss, or to a new set when ss is null (an empty one when
 // ename is null too); result names the set. An entity already there stays once.
-int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result);
+ACCORE_PORT int acedSSAdd(const ads_name ename, const ads_name ss, ads_name result);
 // RTERROR for a name that is not a live selection set.
-int acedSSFree(const ads_name ss);
+ACCORE_PORT int acedSSFree(const ads_name ss);
 // The description of the entity at index i, a new list the caller releases
 // with acutRelRb: (RTLB, RTSHORT selection method, RTENAME the entity, RTSHORT
 // 0, RTLB RTSHORT 0 RT3DPOINT the picked point (world) RTLE, then for a nested
@@ -46,8 +47,8 @@ int acedSSFree(const ads_name ss);
 // picked inside the references. An entity that no prompt picked (mode X,
 // acedSSAdd) has method 0 and no point list. RTERROR for a set that is not
 // live or i out of range.
-int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i);
+ACCORE_PORT int acedSSNameX(resbuf** rbpp, const ads_name ss, Adesk::Int32 i);
 
 // The entity of the working database with the handle's hex text; RTERROR for
 // an unknown or erased handle and for an object that is not an entity.
-int acdbHandEnt(const ACHAR* handle, ads_name entres);
+ACDBCORE2D_PORT int acdbHandEnt(const ACHAR* handle, ads_name entres);

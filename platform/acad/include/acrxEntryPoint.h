@@ -3,12 +3,13 @@
 // Initialisation keeps the module's instance, unlocks the module and makes it
 // MDI aware as its flags say; the module registers its own commands.
 #include "accmd.h"
+#include "acexport.h"
 #include "rxregsvc.h"
 
 // Set by the module's DllMain.
 extern HINSTANCE _hdllInstance;
 
-class AcRxDbxApp {
+class ACDBCORE2D_PORT AcRxDbxApp {
  public:
   AcRxDbxApp() = default;
   virtual ~AcRxDbxApp() = default;
@@ -44,7 +45,7 @@ class AcRxDbxApp {
   bool m_bMDIAware = true;
 };
 
-class AcRxArxApp : public AcRxDbxApp {
+class ACDBCORE2D_PORT AcRxArxApp : public AcRxDbxApp {
  public:
   using AcRxDbxApp::AcRxDbxApp;
 };

@@ -4,9 +4,10 @@
 // system registry, so that actrTransactionManager always names the current
 // one (and is null while no document is open).
 #include "acadstrc.h"
+#include "acexport.h"
 #include "rxobject.h"
 
-class AcTransactionManager : public AcRxObject {
+class ACCORE_PORT AcTransactionManager : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcTransactionManager);
   // Asks for the graphics of changed entities to be brought up to date at the

@@ -1,10 +1,11 @@
 #pragma once
 #include "AdAChar.h"
+#include "acexport.h"
 
 class AcDbDatabase;
 
 // What the hosting program tells its databases and modules.
-class AcDbHostApplicationServices {
+class ACDBCORE2D_PORT AcDbHostApplicationServices {
  public:
   AcDbDatabase* workingDatabase() const { return mWorking; }
   void setWorkingDatabase(AcDbDatabase* db) { mWorking = db; }
@@ -17,4 +18,4 @@ class AcDbHostApplicationServices {
   AcDbDatabase* mWorking = nullptr;
 };
 
-AcDbHostApplicationServices* acdbHostApplicationServices();
+ACDBCORE2D_PORT AcDbHostApplicationServices* acdbHostApplicationServices();

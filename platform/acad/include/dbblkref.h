@@ -1,4 +1,5 @@
 #pragma once
+#include "acexport.h"
 #include "dbextents.h"
 #include "dbmain.h"
 
@@ -12,7 +13,7 @@ class AcGeScale3d {
 };
 
 // An affine transform of points; entry[row][column], the last row 0 0 0 1.
-class AcGeMatrix3d {
+class ACDBCORE2D_PORT AcGeMatrix3d {
  public:
   AcGeMatrix3d();
   static const AcGeMatrix3d kIdentity;
@@ -34,7 +35,7 @@ class AcGeMatrix3d {
 
 // An insertion of a block definition: the block's entities placed at the
 // position, scaled, rotated about the normal. The block's origin goes to the position.
-class AcDbBlockReference : public AcDbEntity {
+class ACDBCORE2D_PORT AcDbBlockReference : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockReference);
   AcDbBlockReference() = default;

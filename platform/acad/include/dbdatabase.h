@@ -5,6 +5,7 @@
 
 #include "acadstrc.h"
 #include "acdb.h"
+#include "acexport.h"
 #include "adsdef.h"
 #include "dbid.h"
 #include "rxobject.h"
@@ -19,7 +20,7 @@ class AcDbDatabaseReactor;
 class AcDbDatabaseImpl;
 
 // One drawing: its objects by handle, its symbol tables, its header variables.
-class AcDbDatabase : public AcRxObject {
+class ACDBCORE2D_PORT AcDbDatabase : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDatabase);
   // buildDefaultDrawing makes the standard tables, model and paper space,
@@ -80,7 +81,7 @@ class AcDbDatabase : public AcRxObject {
   std::unique_ptr<AcDbDatabaseImpl> mImpl;
 };
 
-class AcDbDatabaseReactor : public AcRxObject {
+class ACDBCORE2D_PORT AcDbDatabaseReactor : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDatabaseReactor);
   virtual void objectAppended(const AcDbDatabase*, const AcDbObject*) {}

@@ -2,10 +2,11 @@
 #include <utility>
 #include <vector>
 
+#include "acexport.h"
 #include "dbmain.h"
 
 // Named entries of object ids, in insertion order, names compared without regard to case.
-class AcDbDictionary : public AcDbObject {
+class ACDBCORE2D_PORT AcDbDictionary : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDictionary);
 

@@ -8,12 +8,13 @@
 
 #include "AcDbEvalVariant.h"
 #include "acarray.h"
+#include "acexport.h"
 #include "dbmain.h"
 
 typedef AcArray<AcDbEvalVariant> AcDbEvalVariantArray;
 
 // One property of one dynamic block reference, as it was when listed.
-class AcDbDynBlockReferenceProperty {
+class ACDBCORE2D_PORT AcDbDynBlockReferenceProperty {
  public:
   enum UnitsType { kNoUnits = 0, kAngular = 1, kDistance = 2, kArea = 3 };
 
@@ -53,7 +54,7 @@ typedef AcArray<AcDbDynBlockReferenceProperty> AcDbDynBlockReferencePropertyArra
 // A view of a block reference as a dynamic block reference. It keeps only the
 // id: every call reads the reference for the moment (or looks at it when the
 // caller holds it open for write).
-class AcDbDynBlockReference {
+class ACDBCORE2D_PORT AcDbDynBlockReference {
  public:
   explicit AcDbDynBlockReference(AcDbObjectId blockRefId) : mRef(blockRefId) {}
 

@@ -1,8 +1,9 @@
 #pragma once
+#include "acexport.h"
 #include "dbextents.h"
 #include "dbmain.h"
 
-class AcDbLine : public AcDbEntity {
+class ACDBCORE2D_PORT AcDbLine : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLine);
   AcDbLine() = default;

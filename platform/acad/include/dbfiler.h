@@ -2,6 +2,7 @@
 #include <string>
 
 #include "acadstrc.h"
+#include "acexport.h"
 #include "adsdef.h"
 #include "dbid.h"
 #include "gept3d.h"
@@ -13,7 +14,7 @@ class AcDbDatabase;
 // entity names (acdbGetObjectId gives the id); everything else as the code's
 // storage class. Strings read are owned by the filer and valid until the next
 // readItem.
-class AcDbDxfFiler {
+class ACDBCORE2D_PORT AcDbDxfFiler {
  public:
   virtual ~AcDbDxfFiler() = default;
 

@@ -3,11 +3,12 @@
 #include <cstddef>
 
 #include "AdAChar.h"
+#include "acexport.h"
 #include "adesk.h"
 
 // A database object's persistent name: 64 bits, written as upper-case hex
 // without leading zeros.
-class AcDbHandle {
+class ACDBCORE2D_PORT AcDbHandle {
  public:
   AcDbHandle() = default;
   explicit AcDbHandle(Adesk::UInt64 value) : mValue(value) {}

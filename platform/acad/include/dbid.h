@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "acarray.h"
+#include "acexport.h"
 #include "dbhandle.h"
 
 class AcDbDatabase;
@@ -11,7 +12,7 @@ class AcRxClass;
 
 // Session-wide reference to a database object. Two ids are equal when they
 // name the same object; an id outlives its object and its database safely.
-class AcDbObjectId {
+class ACDBCORE2D_PORT AcDbObjectId {
  public:
   AcDbObjectId() = default;
   static const AcDbObjectId kNull;

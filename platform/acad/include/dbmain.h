@@ -6,6 +6,7 @@
 #include "AcString.h"
 #include "acdb.h"
 #include "acadstrc.h"
+#include "acexport.h"
 #include "adsdef.h"
 #include "acutads.h"
 #include "dbfiler.h"
@@ -20,7 +21,7 @@ class AcGeMatrix3d;
 
 // Base of everything stored in a database. An object is reached only by
 // opening it: several readers or one writer at a time, closed on every path.
-class AcDbObject : public AcRxObject {
+class ACDBCORE2D_PORT AcDbObject : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbObject);
   AcDbObject();
@@ -76,7 +77,7 @@ class AcDbObject : public AcRxObject {
   bool mNewObject = true;
 };
 
-class AcDbEntity : public AcDbObject {
+class ACDBCORE2D_PORT AcDbEntity : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbEntity);
   AcDbEntity();
@@ -118,12 +119,12 @@ class AcDbEntity : public AcDbObject {
 // database is gone), eWasErased (unless openErased), eNotThatKindOfClass,
 // eWasOpenedForWrite (a writer holds it), eWasOpenedForRead (write asked
 // while readers hold it), eAtMaxReaders, eOnLockedLayer (write on a locked layer).
-Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
-                                     bool openErased = false);
-Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
-                                     bool openErased = false);
-Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
-                                 const AcRxClass* cls);
+ACDBCORE2D_PORT Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                                     bool openErased = false);
+ACDBCORE2D_PORT Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
+                                                     bool openErased = false);
+ACDBCORE2D_PORT Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                                 bool openErased, const AcRxClass* cls);
 
 template <class T>
 Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
@@ -134,13 +135,13 @@ Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, 
 }
 
 // Entity names of the list services: an entity name carries its object id.
-Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id);
-Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);
+ACDBCORE2D_PORT Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id);
+ACDBCORE2D_PORT Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);
 // Queues entities for regeneration when the command ends (unlike a full ads_regen).
-Acad::ErrorStatus acdbQueueForRegen(const ads_name* names, Adesk::Int32 count);
+ACDBCORE2D_PORT Acad::ErrorStatus acdbQueueForRegen(const ads_name* names, Adesk::Int32 count);
 
 // Registers an application name for extended data. RTNORM when added or
 // already there, RTERROR for an invalid name or no working database.
-int acdbRegApp(const ACHAR* appName);
+ACDBCORE2D_PORT int acdbRegApp(const ACHAR* appName);
 
 #include "dbdatabase.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "acexport.h"
 #include "dbmain.h"
 
 class AcDbSymbolTableRecord;
@@ -8,7 +9,7 @@ class AcDbSymbolTableIterator;
 class AcDbBlockTableRecordIterator;
 
 // Symbol tables: records in insertion order, names unique without regard to case.
-class AcDbSymbolTable : public AcDbObject {
+class ACDBCORE2D_PORT AcDbSymbolTable : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbSymbolTable);
 
@@ -44,7 +45,7 @@ class AcDbSymbolTable : public AcDbObject {
   std::vector<AcDbObjectId> mRecords;  // in order
 };
 
-class AcDbSymbolTableIterator {
+class ACDBCORE2D_PORT AcDbSymbolTableIterator {
  public:
   void start(bool atBeginning = true, bool skipDeleted = true);
   bool done() const;
@@ -66,7 +67,7 @@ class AcDbSymbolTableIterator {
   int mPos = 0;
 };
 
-class AcDbSymbolTableRecord : public AcDbObject {
+class ACDBCORE2D_PORT AcDbSymbolTableRecord : public AcDbObject {
   friend class AcDbSymbolTable;
  public:
   ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord);
@@ -92,35 +93,35 @@ class AcDbSymbolTableRecord : public AcDbObject {
 };
 
 class AcDbBlockTableRecord;
-class AcDbBlockTable : public AcDbSymbolTable {
+class ACDBCORE2D_PORT AcDbBlockTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockTable);
  protected:
   bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
 };
 
-class AcDbLayerTable : public AcDbSymbolTable {
+class ACDBCORE2D_PORT AcDbLayerTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLayerTable);
  protected:
   bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
 };
 
-class AcDbRegAppTable : public AcDbSymbolTable {
+class ACDBCORE2D_PORT AcDbRegAppTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbRegAppTable);
  protected:
   bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
 };
 
-class AcDbTextStyleTable : public AcDbSymbolTable {
+class ACDBCORE2D_PORT AcDbTextStyleTable : public AcDbSymbolTable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbTextStyleTable);
  protected:
   bool acceptsRecord(const AcDbSymbolTableRecord* record) const override;
 };
 
-class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+class ACDBCORE2D_PORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord);
   ~AcDbBlockTableRecord() override;
@@ -159,7 +160,7 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   bool mExplodable = true, mScalable = true;
 };
 
-class AcDbBlockTableRecordIterator {
+class ACDBCORE2D_PORT AcDbBlockTableRecordIterator {
  public:
   void start(bool atBeginning = true, bool skipDeleted = true);
   bool done() const;
@@ -175,7 +176,7 @@ class AcDbBlockTableRecordIterator {
   int mPos = 0;
 };
 
-class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
+class ACDBCORE2D_PORT AcDbLayerTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbLayerTableRecord);
   bool isLocked() const { return (mFlags & 4) != 0; }
@@ -201,7 +202,7 @@ class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   Adesk::Int16 mLineWeight = -3;  // default
 };
 
-class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
+class ACDBCORE2D_PORT AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbRegAppTableRecord);
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -212,7 +213,7 @@ class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
 // Flags as files keep them: flags() (group 70: 1 a shape file, 4 vertical)
 // and flagBits() (group 71: 2 backward, 4 upside down). A loaded shape file
 // stands in the table as an unnamed record with the shape-file flag.
-class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
+class ACDBCORE2D_PORT AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
  public:
   ACRX_DECLARE_MEMBERS(AcDbTextStyleTableRecord);
 

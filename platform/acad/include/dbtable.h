@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "acexport.h"
 #include "dbblkref.h"
 
 // Options of a cell's text query.
@@ -23,7 +24,7 @@ enum RowType : int { kUnknownRow = 0, kDataRow = 1, kTitleRow = 2, kHeaderRow = 
 }  // namespace AcDb
 
 // A table style (an entry of the ACAD_TABLESTYLE dictionary): text heights by row type.
-class AcDbTableStyle : public AcDbObject {
+class ACDBCORE2D_PORT AcDbTableStyle : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbTableStyle);
   AcString description() const { return mDescription; }
@@ -44,7 +45,7 @@ class AcDbTableStyle : public AcDbObject {
 // A table: a block reference whose cells are laid out from its position to the
 // right (columns) and downward (rows), row 0 at the top. Rows and columns count
 // from 0. Its direction is the reference's rotation (in files, group 11).
-class AcDbTable : public AcDbBlockReference {
+class ACDBCORE2D_PORT AcDbTable : public AcDbBlockReference {
  public:
   ACRX_DECLARE_MEMBERS(AcDbTable);
   AcDbTable() = default;
@@ -134,7 +135,7 @@ class AcDbTable : public AcDbBlockReference {
 // A link from table cells to outside data (entries of the ACAD_DATALINK
 // dictionary). Its modification is announced to database reactors on close,
 // which is how the update of linked tables is noticed.
-class AcDbDataLink : public AcDbObject {
+class ACDBCORE2D_PORT AcDbDataLink : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDataLink);
   AcString name() const { return mName; }

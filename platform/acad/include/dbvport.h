@@ -1,9 +1,10 @@
 #pragma once
 // Viewports: a view of the drawing in a layout, looking along its view direction.
+#include "acexport.h"
 #include "dbmain.h"
 #include "gept3d.h"
 
-class AcDbViewport : public AcDbEntity {
+class ACDBCORE2D_PORT AcDbViewport : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(AcDbViewport);
   AcDbViewport() = default;
@@ -27,4 +28,4 @@ class AcDbViewport : public AcDbEntity {
 // is a live AcDbViewport of the working drawing), else the active viewport
 // table entry ("*Active") of model space when the drawing holds it as an
 // object (which is no AcDbViewport). Null without a drawing or either.
-AcDbObjectId acedGetCurViewportObjectId();
+ACCORE_PORT AcDbObjectId acedGetCurViewportObjectId();

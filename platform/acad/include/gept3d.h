@@ -1,6 +1,8 @@
 #pragma once
 
-class AcGeVector3d {
+#include "acexport.h"
+
+class ACDBCORE2D_PORT AcGeVector3d {
  public:
   AcGeVector3d() = default;
   AcGeVector3d(double x, double y, double z) : x(x), y(y), z(z) {}
@@ -9,7 +11,7 @@ class AcGeVector3d {
   double x = 0, y = 0, z = 0;
 };
 
-class AcGePoint3d {
+class ACDBCORE2D_PORT AcGePoint3d {
  public:
   AcGePoint3d() = default;
   AcGePoint3d(double x, double y, double z) : x(x), y(y), z(z) {}

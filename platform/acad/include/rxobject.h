@@ -3,12 +3,13 @@
 
 #include "AdAChar.h"
 #include "acadstrc.h"
+#include "acexport.h"
 
 class AcRxObject;
 typedef AcRxObject* (*AcRxPseudoConstructor)();
 
 // Run-time class description: name, parent, DXF name and a factory.
-class AcRxClass {
+class ACDBCORE2D_PORT AcRxClass {
  public:
   AcRxClass(const ACHAR* name, AcRxClass* parent, const ACHAR* dxfName = nullptr,
             AcRxPseudoConstructor create = nullptr);
@@ -30,8 +31,8 @@ class AcRxClass {
 };
 
 // Class lookup by class name ("AcDbLine") and by DXF name ("LINE").
-AcRxClass* acrxFindAcRxClass(const ACHAR* className);
-AcRxClass* acrxFindAcRxClassByDxfName(const ACHAR* dxfName);
+ACDBCORE2D_PORT AcRxClass* acrxFindAcRxClass(const ACHAR* className);
+ACDBCORE2D_PORT AcRxClass* acrxFindAcRxClassByDxfName(const ACHAR* dxfName);
 
 #define ACRX_DECLARE_MEMBERS(CLASS)                        \
   static AcRxClass* desc();                                \
@@ -57,7 +58,7 @@ AcRxClass* acrxFindAcRxClassByDxfName(const ACHAR* dxfName);
 #define ACRX_DXF_DEFINE_MEMBERS(CLASS, PARENT, DXFNAME) \
   ACRX_DEFINE_MEMBERS_WITH(CLASS, PARENT, DXFNAME, []() -> AcRxObject* { return new CLASS; })
 
-class AcRxObject {
+class ACDBCORE2D_PORT AcRxObject {
  public:
   virtual ~AcRxObject() = default;
   static AcRxClass* desc();
@@ -67,7 +68,7 @@ class AcRxObject {
 };
 
 // The system registry of run-time objects ("AcEditor", ...).
-class AcRxDictionary : public AcRxObject {
+class ACDBCORE2D_PORT AcRxDictionary : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcRxDictionary);
   virtual AcRxObject* at(const ACHAR* key) const = 0;
@@ -75,6 +76,6 @@ class AcRxDictionary : public AcRxObject {
   virtual AcRxObject* atPut(const ACHAR* key, AcRxObject* obj) = 0;
   virtual AcRxObject* remove(const ACHAR* key) = 0;
 };
-AcRxDictionary* acrxSysRegistry();
+ACDBCORE2D_PORT AcRxDictionary* acrxSysRegistry();
 
 #define ACRX_EDITOR ACRX_T("AcEditor")

@@ -1,5 +1,6 @@
 #pragma once
 #include "AdAChar.h"
+#include "acexport.h"
 #include "rxobject.h"
 
 namespace AcRx {
@@ -33,7 +34,7 @@ typedef int (*AcRxGetApiVersionFn)();
 }
 
 // Loads and unloads application modules and keeps their flags.
-class AcRxDynamicLinker : public AcRxObject {
+class ACDBCORE2D_PORT AcRxDynamicLinker : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcRxDynamicLinker);
   // A path or module name. Prints the host's messages when printIt is set.
@@ -47,5 +48,5 @@ class AcRxDynamicLinker : public AcRxObject {
   bool isModuleLoaded(const ACHAR* name) const;
 };
 
-AcRxDynamicLinker* acrxDynamicLinkerPtr();
+ACDBCORE2D_PORT AcRxDynamicLinker* acrxDynamicLinkerPtr();
 #define acrxDynamicLinker (acrxDynamicLinkerPtr())

@@ -1,5 +1,6 @@
 // Expressions of association variables, and the bookkeeping of which
-// variables name which. Private to this library (and its tests).
+// variables name which. Private to this library; what its tests call is
+// exported (CB_ACAD_API) as their interface to it.
 //
 // An expression is the host's arithmetic: numbers, + - * / ^ (right
 // associative, above unary minus: -2^2 is -4), parentheses, the functions
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "acadstrc.h"
+#include "acexport.h"
 #include "dbmain.h"
 #include "sim/dbimpl.h"
 
@@ -43,25 +45,27 @@ struct ParsedExpression {
 // Takes an expression apart. Refuses (eInvalidInput, with the message) an
 // empty text, a character or function outside the host's syntax, and a list
 // of values ("1,2") where one value is asked for.
-Acad::ErrorStatus parseExpression(const std::wstring& text, ParsedExpression& parsed, std::wstring& message);
+CB_ACAD_API Acad::ErrorStatus parseExpression(const std::wstring& text, ParsedExpression& parsed,
+                                              std::wstring& message);
 
 // Computes a parsed expression with one value for each of its names, in order.
 // Refuses syntax errors (with their position, counted from 1), division by
 // zero and results that are not finite numbers.
-Acad::ErrorStatus evaluateParsed(const ParsedExpression& parsed, const std::vector<double>& values, double& result,
-                                 std::wstring& message);
+CB_ACAD_API Acad::ErrorStatus evaluateParsed(const ParsedExpression& parsed, const std::vector<double>& values,
+                                             double& result, std::wstring& message);
 
 // The parameter names an expression uses, read leniently (also from a text
 // that would not parse): for bookkeeping of what is already stored.
-std::vector<std::wstring> referencedNames(const std::wstring& text);
+CB_ACAD_API std::vector<std::wstring> referencedNames(const std::wstring& text);
 
 // The expression with each use of parameter oldName (a whole name, never a
 // function) written as newName; everything else is kept character for character.
-std::wstring renameInExpression(const std::wstring& text, const std::wstring& oldName, const std::wstring& newName);
+CB_ACAD_API std::wstring renameInExpression(const std::wstring& text, const std::wstring& oldName,
+                                            const std::wstring& newName);
 
 // A parameter name: a letter, then letters, digits and underscores; not a
 // function's name (in any case) nor pi or e. eInvalidInput with a message otherwise.
-Acad::ErrorStatus checkParameterName(const std::wstring& name, std::wstring& message);
+CB_ACAD_API Acad::ErrorStatus checkParameterName(const std::wstring& name, std::wstring& message);
 
 // Object ids in the order they were added, with constant-time add, remove
 // and lookup (a removal moves the last one into the gap).

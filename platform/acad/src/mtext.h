@@ -1,6 +1,9 @@
 #pragma once
 // MText formatting codes: the plain text a person reads in a formatted string.
+// Private to this library; exported (CB_ACAD_API) for its tests.
 #include <string>
+
+#include "acexport.h"
 
 namespace sim::acad {
 
@@ -9,6 +12,6 @@ namespace sim::acad {
 // become line breaks, \~ a space, stacks (\S1/2;) their parts around the
 // stacking character ('#' shown as '/'); \\ \{ \} and %%d %%c %%p %%% %%nnn
 // give their characters, \U+XXXX its code point. An unknown code stays as written.
-std::wstring stripMTextFormat(const std::wstring& text);
+CB_ACAD_API std::wstring stripMTextFormat(const std::wstring& text);
 
 }  // namespace sim::acad

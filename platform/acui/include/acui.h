@@ -3,6 +3,8 @@
 
 #include <afxwin.h>
 
+#include "acuiexport.h"
+
 // Initialises the library's resources; a module calls it from DllMain before
 // it shows any of its dialogs.
-void InitAcUiDLL();
+ACUI_PORT void InitAcUiDLL();

@@ -3,7 +3,9 @@
 
 #include <oleauto.h>
 
-class _com_error {
+#include "comexport.h"
+
+class CB_COM_API _com_error {
  public:
   _com_error(HRESULT hr) noexcept : m_hresult(hr), m_pszMsg(nullptr) {}
   _com_error(const _com_error& that) noexcept : m_hresult(that.m_hresult), m_pszMsg(nullptr) {}
@@ -32,4 +34,4 @@ class _com_error {
 };
 
 // Throws _com_error(hr).
-[[noreturn]] void _com_issue_error(HRESULT hr);
+[[noreturn]] CB_COM_API void _com_issue_error(HRESULT hr);

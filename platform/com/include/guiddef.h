@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "comexport.h"
+
 struct GUID {
   DWORD Data1;
   WORD Data2;
@@ -28,6 +30,6 @@ inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
 inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
 
 // All zero: "no interface" in IDispatch::Invoke, "no class".
-extern const GUID GUID_NULL;
+extern CB_COM_API const GUID GUID_NULL;
 #define IID_NULL GUID_NULL
 #define CLSID_NULL GUID_NULL

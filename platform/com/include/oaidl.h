@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "comexport.h"
 #include "unknwn.h"
 #include "wtypes.h"
 
@@ -137,7 +138,7 @@ struct EXCEPINFO {
 typedef EXCEPINFO* LPEXCEPINFO;
 
 // {00020400-0000-0000-C000-000000000046}
-extern const IID IID_IDispatch;
+extern CB_COM_API const IID IID_IDispatch;
 
 // Late-bound calls: members are found by dispatch id (GetIDsOfNames maps
 // names to ids) and called through Invoke with DISPATCH_* flags.

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "comexport.h"
 #include "unknwn.h"
 #include "wtypes.h"
 
@@ -20,12 +21,11 @@ enum CLSCTX {
 
 // The class id registered under progId, compared ignoring case.
 // CO_E_CLASSSTRING for a ProgID nobody registered, E_INVALIDARG for NULL.
-HRESULT WINAPI CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid);
+WINOLEAPI CLSIDFromProgID(LPCOLESTR progId, LPCLSID clsid);
 
 // A new object of the class, asked for riid, from the class's factory. Any
 // server context is served the same way. REGDB_E_CLASSNOTREG for an unknown
 // class, CLASS_E_NOAGGREGATION with an outer object (nothing here
 // aggregates), E_POINTER without ppv; otherwise the factory's result. *ppv is
 // NULL on every failure.
-HRESULT WINAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFIID riid,
-                                LPVOID* ppv);
+WINOLEAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD clsContext, REFIID riid, LPVOID* ppv);

@@ -6,11 +6,9 @@
 #include <windows.h>
 #include <winerror.h>
 
+#include "comexport.h"
 #include "oaidl.h"
 #include "objbase.h"
-
-#define WINOLEAUTAPI HRESULT WINAPI
-#define WINOLEAUTAPI_(type) type WINAPI
 
 // IDispatch::Invoke flags.
 #define DISPATCH_METHOD 0x1

@@ -3,12 +3,13 @@
 
 #include <windows.h>
 
+#include "comexport.h"
 #include "guiddef.h"
 
 #define STDMETHODCALLTYPE
 
 // {00000000-0000-0000-C000-000000000046}
-extern const IID IID_IUnknown;
+extern CB_COM_API const IID IID_IUnknown;
 
 // An object lives as long as references are held on it: AddRef adds one,
 // Release drops one and destroys the object with the last. Both return the

@@ -9,8 +9,11 @@
 #include <cassert>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <type_traits>
+
+#include "afxexport.h"
 
 #define AFXAPI
 #define AFX_CDECL
@@ -24,7 +27,7 @@
 
 // The root of MFC's class tree. Copying is refused, as in MFC, so collections
 // and exceptions are passed by pointer or reference.
-class CObject {
+class CB_MFC_API CObject {
  public:
   virtual ~CObject();
 
@@ -53,7 +56,7 @@ const T& formatArg(const T& value) {
 // A wide string with MFC's CString contract. Arguments out of range are
 // clamped where MFC clamps them (Mid, Left, Right, Insert, Delete) and throw
 // CInvalidArgException* where MFC throws (GetAt, SetAt, operator[]).
-class CString {
+class CB_MFC_API CString {
  public:
   CString() noexcept = default;
   CString(const CString& other) = default;
@@ -84,11 +87,11 @@ class CString {
   CString& operator+=(const wchar_t* text);
   CString& operator+=(wchar_t ch);
 
-  friend CString operator+(const CString& a, const CString& b);
-  friend CString operator+(const CString& a, const wchar_t* b);
-  friend CString operator+(const wchar_t* a, const CString& b);
-  friend CString operator+(const CString& a, wchar_t b);
-  friend CString operator+(wchar_t a, const CString& b);
+  friend CB_MFC_API CString operator+(const CString& a, const CString& b);
+  friend CB_MFC_API CString operator+(const CString& a, const wchar_t* b);
+  friend CB_MFC_API CString operator+(const wchar_t* a, const CString& b);
+  friend CB_MFC_API CString operator+(const CString& a, wchar_t b);
+  friend CB_MFC_API CString operator+(wchar_t a, const CString& b);
 
   int Compare(const wchar_t* text) const;
   int CompareNoCase(const wchar_t* text) const;
@@ -179,7 +182,7 @@ typedef CString CStringW;
 // MFC throws exceptions by pointer: catch (CException* e) { ...; e->Delete(); }.
 // One allocated with new deletes itself in Delete(); one built on the stack
 // passes bAutoDelete = FALSE and Delete() leaves it alone.
-class CException : public CObject {
+class CB_MFC_API CException : public CObject {
  public:
   explicit CException(BOOL bAutoDelete = TRUE) : m_bAutoDelete(bAutoDelete) {}
   ~CException() override;
@@ -198,29 +201,147 @@ class CException : public CObject {
   BOOL m_bAutoDelete;
 };
 
-class CSimpleException : public CException {
+class CB_MFC_API CSimpleException : public CException {
  public:
   using CException::CException;
 };
 
-class CMemoryException : public CSimpleException {
+class CB_MFC_API CMemoryException : public CSimpleException {
  public:
   using CSimpleException::CSimpleException;
   BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
 };
 
-class CNotSupportedException : public CSimpleException {
+class CB_MFC_API CNotSupportedException : public CSimpleException {
  public:
   using CSimpleException::CSimpleException;
   BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
 };
 
-class CInvalidArgException : public CSimpleException {
+class CB_MFC_API CInvalidArgException : public CSimpleException {
  public:
   using CSimpleException::CSimpleException;
   BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
 };
 
-[[noreturn]] void AFXAPI AfxThrowMemoryException();
-[[noreturn]] void AFXAPI AfxThrowNotSupportedException();
-[[noreturn]] void AFXAPI AfxThrowInvalidArgException();
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowMemoryException();
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowNotSupportedException();
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowInvalidArgException();
+
+// ---- files ----------------------------------------------------------------
+// A file error. The throwing forms throw it by pointer (new, Delete() after
+// the catch); CFile::Open fills one the caller gives. m_lOsError is the Win32
+// error code, -1 when none.
+class CB_MFC_API CFileException : public CException {
+ public:
+  enum {
+    none,
+    genericException,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile,
+    generic = genericException
+  };
+
+  explicit CFileException(int cause = none, LONG lOsError = -1, LPCTSTR lpszArchiveName = nullptr);
+  ~CFileException() override;
+
+  // The framework's text for the cause, naming m_strFileName ("an unnamed
+  // file" when it is empty): "C:\x.csv was not found.". ReportError shows it.
+  BOOL GetErrorMessage(LPTSTR error, UINT maxError, PUINT helpContext = nullptr) const override;
+
+  static int OsErrorToException(LONG lOsError);
+  static int ErrnoToException(int nErrno);
+
+  int m_cause;
+  LONG m_lOsError;
+  CString m_strFileName;
+};
+
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowFileException(int cause, LONG lOsError = -1, LPCTSTR lpszFileName = nullptr);
+
+// A file named by a Windows path (drive letters mapped to host folders, names
+// found without regard to case; a relative name is in the current directory).
+// A folder, or a name with a character Windows refuses, does not open. The
+// sharing modes are accepted and not enforced.
+class CB_MFC_API CFile : public CObject {
+ public:
+  enum OpenFlags {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,      // created, or truncated when it exists ...
+    modeNoTruncate = 0x2000,  // ... unless this is given too
+    typeText = 0x4000,        // CStdioFile: text mode (the default)
+    typeBinary = 0x8000,
+  };
+  static const HANDLE hFileNull;
+
+  CFile();
+  // Throws CFileException* when the file cannot be opened.
+  CFile(LPCTSTR lpszFileName, UINT nOpenFlags);
+  // Closes the file without reporting errors.
+  ~CFile() override;
+
+  // FALSE when the file cannot be opened, with pError (when given) filled.
+  virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+  // Throws CFileException* when closing fails; the file is closed either way.
+  virtual void Close();
+  // Closes without reporting errors.
+  virtual void Abort();
+
+  // The full path of the open file, and its name alone; empty once closed.
+  virtual CString GetFilePath() const;
+  virtual CString GetFileName() const;
+
+  HANDLE m_hFile;
+
+ protected:
+  BOOL m_bCloseOnDelete;
+  CString m_strFileName;
+};
+
+// Text lines on a file. In text mode (typeText, the default) text is 8-bit in
+// the ANSI code page, Windows-1252, as the runtime converts it: a character it
+// cannot hold is written as '?'; "\n" is written as CR LF; on reading CR LF
+// and a bare LF end a line and Ctrl+Z ends the file. In binary mode
+// (typeBinary) text is UTF-16LE code units, untranslated.
+class CB_MFC_API CStdioFile : public CFile {
+ public:
+  CStdioFile();
+  CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags);  // throws CFileException*
+  ~CStdioFile() override;
+
+  BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
+  // Written data is flushed here: a full disk may show only now (diskFull).
+  void Close() override;
+  void Abort() override;
+
+  // The next line without its line end; FALSE at the end of the file. An
+  // empty line is TRUE with an empty string, a last line without a line end
+  // TRUE with its text. Throws CFileException* when reading fails.
+  virtual BOOL ReadString(CString& rString);
+  // Throws CFileException* (diskFull) when writing fails.
+  virtual void WriteString(LPCTSTR lpsz);
+
+  FILE* m_pStream;
+
+ private:
+  bool m_binary = false;
+};

@@ -13,7 +13,7 @@
 #define AFX_OLE_DATETIME_ERROR (-1)
 
 // An OLE date with a status, laid out as MFC's: the DATE, then the 32-bit status.
-class COleDateTime {
+class CB_MFC_API COleDateTime {
  public:
   enum DateTimeStatus { error = -1, valid = 0, invalid = 1, null = 2 };
 
@@ -70,7 +70,7 @@ static_assert(offsetof(COleDateTime, m_status) == sizeof(DATE));
 
 // ---- exceptions -------------------------------------------------------------
 // A failed OLE call, carrying its status code.
-class COleException : public CException {
+class CB_MFC_API COleException : public CException {
  public:
   COleException() : m_sc(S_OK) {}
   ~COleException() override;
@@ -89,7 +89,7 @@ class COleException : public CException {
 
 // An exception raised by the member of an automation object (the call
 // returned DISP_E_EXCEPTION), with what the object told about it.
-class COleDispatchException : public CException {
+class CB_MFC_API COleDispatchException : public CException {
  public:
   COleDispatchException(LPCTSTR description, UINT helpId, WORD wCode);
   ~COleDispatchException() override;
@@ -105,10 +105,10 @@ class COleDispatchException : public CException {
   DWORD m_dwHelpContext;
 };
 
-[[noreturn]] void AFXAPI AfxThrowOleException(SCODE sc);
-[[noreturn]] void AFXAPI AfxThrowOleDispatchException(WORD wCode, LPCTSTR description, UINT helpId = 0);
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowOleException(SCODE sc);
+[[noreturn]] CB_MFC_API void AFXAPI AfxThrowOleDispatchException(WORD wCode, LPCTSTR description, UINT helpId = 0);
 // Nothing for success; a CMemoryException for E_OUTOFMEMORY, a COleException otherwise.
-void AFXAPI AfxCheckError(SCODE sc);
+CB_MFC_API void AFXAPI AfxCheckError(SCODE sc);
 
 // ---- the dispatch driver ------------------------------------------------------
 // Parameter type strings of InvokeHelper: one code per argument, concatenated
@@ -206,7 +206,7 @@ ResultPlace resultPlace(R place) {
 
 // A handle on an automation object: at most one IDispatch pointer, released
 // when the handle lets go of it if m_bAutoRelease is set.
-class COleDispatchDriver {
+class CB_MFC_API COleDispatchDriver {
  public:
   COleDispatchDriver() : m_lpDispatch(nullptr), m_bAutoRelease(TRUE) {}
   COleDispatchDriver(LPDISPATCH dispatch, BOOL autoRelease = TRUE)
@@ -271,7 +271,7 @@ class COleDispatchDriver {
 // ---- COleVariant --------------------------------------------------------------
 // A VARIANT that owns its value and clears it when destroyed. Failures of the
 // underlying calls throw (CMemoryException* or COleException*).
-class COleVariant : public tagVARIANT {
+class CB_MFC_API COleVariant : public tagVARIANT {
  public:
   COleVariant();
   COleVariant(const VARIANT& src);
@@ -318,7 +318,7 @@ class COleVariant : public tagVARIANT {
 // ---- COleSafeArray ------------------------------------------------------------
 // A VARIANT holding a SAFEARRAY of vtSrc elements (vt is VT_ARRAY | vtSrc),
 // or nothing (VT_EMPTY). Failures throw (CMemoryException* or COleException*).
-class COleSafeArray : public tagVARIANT {
+class CB_MFC_API COleSafeArray : public tagVARIANT {
  public:
   COleSafeArray();
   COleSafeArray(const COleSafeArray& src);

@@ -7,12 +7,12 @@
 #include "afx.h"
 
 // ---- windows --------------------------------------------------------------
-class CCmdTarget : public CObject {};
+class CB_MFC_API CCmdTarget : public CObject {};
 
 // A CWnd is attached to at most one window, and a window to at most one
 // CWnd; destroying the CWnd destroys its window, and destroying the window
 // (DestroyWindow) leaves its CWnd without one.
-class CWnd : public CCmdTarget {
+class CB_MFC_API CWnd : public CCmdTarget {
  public:
   CWnd() = default;
   ~CWnd() override;
@@ -35,17 +35,17 @@ class CWnd : public CCmdTarget {
   HWND m_hWnd = nullptr;
 };
 
-class CFrameWnd : public CWnd {};
-class CMDIFrameWnd : public CFrameWnd {};
+class CB_MFC_API CFrameWnd : public CWnd {};
+class CB_MFC_API CMDIFrameWnd : public CFrameWnd {};
 
 // The host's main window; may be NULL.
-CWnd* AFXAPI AfxGetMainWnd();
+CB_MFC_API CWnd* AFXAPI AfxGetMainWnd();
 // The caption of AfxMessageBox; the host's program name.
-LPCTSTR AFXAPI AfxGetAppName();
+CB_MFC_API LPCTSTR AFXAPI AfxGetAppName();
 // Owned by the main window, captioned with the application's name. Without an
 // icon in type, OK and OK/Cancel boxes get the exclamation icon and Yes/No
 // boxes the question icon, as MFC adds them.
-int AFXAPI AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+CB_MFC_API int AFXAPI AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 
 // ---- extension modules and resources ------------------------------------
 // An extension DLL's state; define it as `static AFX_EXTENSION_MODULE ext = {};`.
@@ -57,15 +57,15 @@ struct AFX_EXTENSION_MODULE {
 
 // Called from DllMain(DLL_PROCESS_ATTACH): records the module as its own
 // resource module. TRUE once initialised (again TRUE when already so).
-BOOL AFXAPI AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE module);
+CB_MFC_API BOOL AFXAPI AfxInitExtensionModule(AFX_EXTENSION_MODULE& state, HMODULE module);
 // Called from DllMain(DLL_PROCESS_DETACH): deletes the module's CDynLinkLibrary
 // objects (all of them with bAll) and marks the state uninitialised.
-void AFXAPI AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL bAll = FALSE);
+CB_MFC_API void AFXAPI AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL bAll = FALSE);
 
 // Links a module into the process's chain of resource modules, searched after
 // the current resource handle. Created with new in the module's DllMain;
 // AfxTermExtensionModule deletes it.
-class CDynLinkLibrary : public CCmdTarget {
+class CB_MFC_API CDynLinkLibrary : public CCmdTarget {
  public:
   explicit CDynLinkLibrary(AFX_EXTENSION_MODULE& state, BOOL bSystem = FALSE);
   ~CDynLinkLibrary() override;
@@ -75,6 +75,6 @@ class CDynLinkLibrary : public CCmdTarget {
   BOOL m_bSystem;
 };
 
-HINSTANCE AFXAPI AfxGetInstanceHandle();  // the executable's, GetModuleHandleW(NULL)
-HINSTANCE AFXAPI AfxGetResourceHandle();  // AfxGetInstanceHandle() until set
-void AFXAPI AfxSetResourceHandle(HINSTANCE resource);
+CB_MFC_API HINSTANCE AFXAPI AfxGetInstanceHandle();  // the executable's, GetModuleHandleW(NULL)
+CB_MFC_API HINSTANCE AFXAPI AfxGetResourceHandle();  // AfxGetInstanceHandle() until set
+CB_MFC_API void AFXAPI AfxSetResourceHandle(HINSTANCE resource);

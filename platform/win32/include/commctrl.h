@@ -133,4 +133,4 @@ typedef TTTOOLINFOW TOOLINFO;
 #define TTM_UPDATETIPTEXTW (WM_USER + 57)
 
 // Registers the list view and tooltip classes (also done on first use).
-void WINAPI InitCommonControls();
+WINCOMMCTRLAPI void WINAPI InitCommonControls();

@@ -3,6 +3,8 @@
 // character compares as it is.
 #pragma once
 
+#include "winexport.h"
+
 // What a comparison that cannot compare returns.
 #define _NLSCMPERROR 2147483647
 
@@ -10,6 +12,6 @@ extern "C" {
 
 // Compares the lower-case forms character by character, so '_' sorts before
 // the letters: below 0, 0 or above 0. A NULL string: _NLSCMPERROR, errno EINVAL.
-int _wcsicmp(const wchar_t* string1, const wchar_t* string2);
+_ACRTIMP int _wcsicmp(const wchar_t* string1, const wchar_t* string2);
 
 }  // extern "C"

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#define LWSTDAPI_(type) type WINAPI
-
 // FALSE for a rooted path: one that starts with a separator ("\x", "\\server")
 // or names a drive ("C:\x", and "C:x" too, which Windows does not count as
 // relative); TRUE for anything else, an empty path and NULL included.
@@ -27,7 +25,23 @@ LWSTDAPI_(BOOL) PathFileExistsW(LPCWSTR path);
 // own separator ("C:\x" -> "C:\", "\x" -> "\"). TRUE when something was removed.
 LWSTDAPI_(BOOL) PathRemoveFileSpecW(LPWSTR path);
 
+// Writes into out (MAX_PATH characters) the path that leads from `from` to
+// `to`, as the shell forms it: each is a file unless its attributes hold
+// FILE_ATTRIBUTE_DIRECTORY, and a file's own name never joins the common part.
+// Components are compared without regard to case; the result climbs with ".."
+// out of the rest of from's folder, or starts with "." when it need not climb
+// (".\x.xlsx" for a file beside the from-file), then names the rest of `to`
+// as written, separators as '\'. FALSE, and out empty, when the paths share no
+// root (other drives, a drive and a UNC share, two relative paths without a
+// common first folder), for NULL arguments, and for paths or a result that do
+// not fit in MAX_PATH.
+LWSTDAPI_(BOOL) PathRelativePathToW(LPWSTR out, LPCWSTR from, DWORD fromAttributes, LPCWSTR to,
+                                    DWORD toAttributes);
+
 inline BOOL PathIsRelative(LPCWSTR path) { return PathIsRelativeW(path); }
 inline BOOL PathCanonicalize(LPWSTR out, LPCWSTR path) { return PathCanonicalizeW(out, path); }
 inline BOOL PathFileExists(LPCWSTR path) { return PathFileExistsW(path); }
 inline BOOL PathRemoveFileSpec(LPWSTR path) { return PathRemoveFileSpecW(path); }
+inline BOOL PathRelativePathTo(LPWSTR out, LPCWSTR from, DWORD fromAttributes, LPCWSTR to, DWORD toAttributes) {
+  return PathRelativePathToW(out, from, fromAttributes, to, toAttributes);
+}

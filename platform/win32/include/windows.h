@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "winexport.h"
+
 #ifndef UNICODE
 #define UNICODE 1
 #endif
@@ -64,6 +66,23 @@ struct HWND__;
 typedef HWND__* HWND;
 
 #define MAX_PATH 260
+
+// ---- files (winnt.h, fileapi.h) --------------------------------------------
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002u
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+// What opening, reading and writing a file report.
+#define ERROR_TOO_MANY_OPEN_FILES 4L
+#define ERROR_WRITE_PROTECT 19L
+#define ERROR_GEN_FAILURE 31L
+#define ERROR_SHARING_VIOLATION 32L
+#define ERROR_HANDLE_EOF 38L
+#define ERROR_HANDLE_DISK_FULL 39L
+#define ERROR_INVALID_NAME 123L
 
 // A date and time by its parts (minwinbase.h); wDayOfWeek 0 is Sunday.
 typedef struct _SYSTEMTIME {
@@ -138,17 +157,17 @@ typedef DWORD LCID;
 #define ERROR_CANTWRITE 1013L
 #define ERROR_KEY_DELETED 1018L
 
-DWORD WINAPI GetLastError();
-void WINAPI SetLastError(DWORD code);
+WINBASEAPI DWORD WINAPI GetLastError();
+WINBASEAPI void WINAPI SetLastError(DWORD code);
 
 // Loads a shared library given by a Windows path (drive letters mapped to host
 // folders) or a POSIX path, and runs its DllMain(DLL_PROCESS_ATTACH) when it
 // exports one. Loading a loaded library again returns the same handle.
-HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
-BOOL WINAPI FreeLibrary(HMODULE module);
-void* WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
-DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
-HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
+WINBASEAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
+WINBASEAPI BOOL WINAPI FreeLibrary(HMODULE module);
+WINBASEAPI void* WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+WINBASEAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+WINBASEAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
 
 inline HMODULE LoadLibrary(LPCWSTR fileName) { return LoadLibraryW(fileName); }
 inline DWORD GetModuleFileName(HMODULE module, LPWSTR fileName, DWORD size) {
@@ -163,9 +182,9 @@ typedef HANDLE HLOCAL;
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
 
 // NULL without memory (last error ERROR_NOT_ENOUGH_MEMORY).
-HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
+WINBASEAPI HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
 // NULL on success; NULL is accepted.
-HLOCAL WINAPI LocalFree(HLOCAL memory);
+WINBASEAPI HLOCAL WINAPI LocalFree(HLOCAL memory);
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100u
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
@@ -185,8 +204,8 @@ HLOCAL WINAPI LocalFree(HLOCAL memory);
 // characters stored, NUL not counted, or 0 with the last error set:
 // ERROR_MR_MID_NOT_FOUND for a code without text, ERROR_RESOURCE_LANG_NOT_FOUND,
 // ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_PARAMETER.
-DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
-                            LPWSTR buffer, DWORD size, va_list* arguments);
+WINBASEAPI DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                                       LPWSTR buffer, DWORD size, va_list* arguments);
 inline DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
                            LPWSTR buffer, DWORD size, va_list* arguments) {
   return FormatMessageW(flags, source, messageId, languageId, buffer, size, arguments);
@@ -204,7 +223,7 @@ inline DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD l
 // separator, \ or /), file name and extension (from the last '.' of the last
 // component, dot included). Any output may be NULL; a part longer than its
 // buffer is cut to fit.
-void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext);
+_ACRTIMP void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext);
 #define _tsplitpath _wsplitpath
 
 #include "winerror.h"
@@ -240,9 +259,9 @@ typedef HANDLE HGLOBAL;
 // name and type by id (MAKEINTRESOURCE) or by string, compared without
 // regard to case; a string "#123" is the id 123. A NULL module is the
 // executable's. NULL with the last error when not found.
-HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+WINBASEAPI HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 inline HRSRC FindResource(HMODULE module, LPCWSTR name, LPCWSTR type) { return FindResourceW(module, name, type); }
 // The resource's bytes stay where the module holds them, for as long as it is loaded.
-HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
-LPVOID WINAPI LockResource(HGLOBAL data);
-DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
+WINBASEAPI HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
+WINBASEAPI LPVOID WINAPI LockResource(HGLOBAL data);
+WINBASEAPI DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);

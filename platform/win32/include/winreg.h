@@ -70,15 +70,15 @@ typedef LONG LSTATUS;
 
 // Opens subKey of key (NULL or "" opens key itself again) with the rights asked;
 // ERROR_FILE_NOT_FOUND when there is no such key. options must be 0.
-LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, PHKEY result);
+WINADVAPI LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, PHKEY result);
 
 // Opens subKey of key, creating it and any missing key above it (which needs
 // KEY_CREATE_SUB_KEY on key). disposition, when given, receives
 // REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY. options must be
 // REG_OPTION_NON_VOLATILE; the class and the security attributes are not kept.
-LSTATUS WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                               REGSAM desired, const LPSECURITY_ATTRIBUTES security, PHKEY result,
-                               LPDWORD disposition);
+WINADVAPI LSTATUS WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+                                         REGSAM desired, const LPSECURITY_ATTRIBUTES security, PHKEY result,
+                                         LPDWORD disposition);
 
 // Reads a value (NULL or "" names the key's default value); needs
 // KEY_QUERY_VALUE. type, when given, receives its type. With data NULL, size
@@ -87,25 +87,25 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR 
 // does not fit, nothing is copied, *size becomes the size needed and the result
 // is ERROR_MORE_DATA. Data given without a size is ERROR_INVALID_PARAMETER.
 // String data (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) is WCHARs, as it was set.
-LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                LPDWORD size);
+WINADVAPI LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                          LPDWORD size);
 
 // Sets a value's type and data; needs KEY_SET_VALUE. String data must be whole
 // WCHARs of valid characters. Value names of more than 16,383 characters or
 // with line breaks are ERROR_INVALID_PARAMETER.
-LSTATUS WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                              DWORD size);
+WINADVAPI LSTATUS WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                                        DWORD size);
 
 // Closes a key opened or created; closing a predefined key does nothing.
-LSTATUS WINAPI RegCloseKey(HKEY key);
+WINADVAPI LSTATUS WINAPI RegCloseKey(HKEY key);
 
 // Deletes subKey of key ("" deletes key itself); a key that has subkeys is
 // refused with ERROR_ACCESS_DENIED. Keys still open on it then answer
 // ERROR_KEY_DELETED.
-LSTATUS WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+WINADVAPI LSTATUS WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 
 // Deletes a value; needs KEY_SET_VALUE. ERROR_FILE_NOT_FOUND when absent.
-LSTATUS WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName);
+WINADVAPI LSTATUS WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName);
 
 inline LSTATUS RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, PHKEY result) {
   return RegOpenKeyExW(key, subKey, options, desired, result);

@@ -51,20 +51,20 @@
 // chosen, or 0 when it cannot be shown: an invalid style
 // (ERROR_INVALID_MSGBOX_STYLE), a dead owner (ERROR_INVALID_WINDOW_HANDLE),
 // or a host that shows none. A NULL caption is "Error".
-int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+WINUSERAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 inline int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   return MessageBoxW(owner, text, caption, type);
 }
 
 // ---- windows ----------------------------------------------------------------
 // Window handles are small numbers, never reused once destroyed.
-BOOL WINAPI IsWindow(HWND wnd);
+WINUSERAPI BOOL WINAPI IsWindow(HWND wnd);
 // FALSE (ERROR_INVALID_WINDOW_HANDLE) for a handle that is not a live window.
-BOOL WINAPI DestroyWindow(HWND wnd);
+WINUSERAPI BOOL WINAPI DestroyWindow(HWND wnd);
 // NULL when no window is in front, or the one in front was destroyed.
-HWND WINAPI GetForegroundWindow();
+WINUSERAPI HWND WINAPI GetForegroundWindow();
 // FALSE for a handle that is not a live window.
-BOOL WINAPI SetForegroundWindow(HWND wnd);
+WINUSERAPI BOOL WINAPI SetForegroundWindow(HWND wnd);
 
 // ---- geometry, messages and window procedures -------------------------------
 struct HBITMAP__;
@@ -305,75 +305,75 @@ typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 // calling thread; SendMessage calls it at once, PostMessage queues for the
 // modal loop. When a modal loop finds its queue empty, the UI driver
 // (sim/ui.h) supplies the user's next input to the active dialog.
-HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+WINUSERAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-LRESULT WINAPI SendMessageW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+WINUSERAPI LRESULT WINAPI SendMessageW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return SendMessageW(wnd, msg, wParam, lParam);
 }
-BOOL WINAPI PostMessageW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+WINUSERAPI BOOL WINAPI PostMessageW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Takes the next queued message; with none, asks the UI driver for input
 // (FALSE for WM_QUIT, -1 on failure).
-BOOL WINAPI GetMessageW(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax);
+WINUSERAPI BOOL WINAPI GetMessageW(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax);
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
-BOOL WINAPI PeekMessageW(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove);
-BOOL WINAPI TranslateMessage(const MSG* msg);
-LRESULT WINAPI DispatchMessageW(const MSG* msg);
-void WINAPI PostQuitMessage(int exitCode);
-LRESULT WINAPI DefWindowProcW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+WINUSERAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove);
+WINUSERAPI BOOL WINAPI TranslateMessage(const MSG* msg);
+WINUSERAPI LRESULT WINAPI DispatchMessageW(const MSG* msg);
+WINUSERAPI void WINAPI PostQuitMessage(int exitCode);
+WINUSERAPI LRESULT WINAPI DefWindowProcW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+WINUSERAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 #define GWLP_WNDPROC (-4)
 #define DWLP_DLGPROC 8
-LONG_PTR WINAPI GetWindowLongPtrW(HWND wnd, int index);
-LONG_PTR WINAPI SetWindowLongPtrW(HWND wnd, int index, LONG_PTR value);
+WINUSERAPI LONG_PTR WINAPI GetWindowLongPtrW(HWND wnd, int index);
+WINUSERAPI LONG_PTR WINAPI SetWindowLongPtrW(HWND wnd, int index, LONG_PTR value);
 
 // Modeless from a DLGTEMPLATE or DLGTEMPLATEEX in memory; WM_INITDIALOG is
 // sent (its result decides the focus) before it is shown.
-HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc,
+WINUSERAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc,
                                        LPARAM initParam);
 // Modal: the owner is disabled while it runs; the result is EndDialog's.
-INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc,
+WINUSERAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCVOID dialogTemplate, HWND parent, DLGPROC proc,
                                        LPARAM initParam);
-BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
+WINUSERAPI BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 // Dialog keys: Esc sends WM_COMMAND IDCANCEL, Enter the default button's id,
 // Tab moves the focus. TRUE when the message was the dialog's.
-BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg);
+WINUSERAPI BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg);
 // Dialog units to pixels by the dialog's font.
-BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
-HWND WINAPI GetDlgItem(HWND dialog, int id);
-int WINAPI GetDlgCtrlID(HWND wnd);
-LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
-UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int size);
-BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check);
-UINT WINAPI IsDlgButtonChecked(HWND dialog, int id);
-BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check);
-HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
-HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+WINUSERAPI BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
+WINUSERAPI HWND WINAPI GetDlgItem(HWND dialog, int id);
+WINUSERAPI int WINAPI GetDlgCtrlID(HWND wnd);
+WINUSERAPI LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+WINUSERAPI BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+WINUSERAPI UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int size);
+WINUSERAPI BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check);
+WINUSERAPI UINT WINAPI IsDlgButtonChecked(HWND dialog, int id);
+WINUSERAPI BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check);
+WINUSERAPI HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+WINUSERAPI HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 
-BOOL WINAPI SetWindowTextW(HWND wnd, LPCWSTR text);
-int WINAPI GetWindowTextW(HWND wnd, LPWSTR text, int size);
-int WINAPI GetWindowTextLengthW(HWND wnd);
-int WINAPI GetClassNameW(HWND wnd, LPWSTR name, int size);
-BOOL WINAPI EnableWindow(HWND wnd, BOOL enable);
-BOOL WINAPI IsWindowEnabled(HWND wnd);
-BOOL WINAPI ShowWindow(HWND wnd, int command);
-BOOL WINAPI IsWindowVisible(HWND wnd);
-HWND WINAPI GetParent(HWND wnd);
-HWND WINAPI GetWindow(HWND wnd, UINT command);
-HWND WINAPI SetFocus(HWND wnd);
-HWND WINAPI GetFocus();
-HWND WINAPI GetActiveWindow();
-BOOL WINAPI GetWindowRect(HWND wnd, LPRECT rect);
-BOOL WINAPI GetClientRect(HWND wnd, LPRECT rect);
-BOOL WINAPI MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
+WINUSERAPI BOOL WINAPI SetWindowTextW(HWND wnd, LPCWSTR text);
+WINUSERAPI int WINAPI GetWindowTextW(HWND wnd, LPWSTR text, int size);
+WINUSERAPI int WINAPI GetWindowTextLengthW(HWND wnd);
+WINUSERAPI int WINAPI GetClassNameW(HWND wnd, LPWSTR name, int size);
+WINUSERAPI BOOL WINAPI EnableWindow(HWND wnd, BOOL enable);
+WINUSERAPI BOOL WINAPI IsWindowEnabled(HWND wnd);
+WINUSERAPI BOOL WINAPI ShowWindow(HWND wnd, int command);
+WINUSERAPI BOOL WINAPI IsWindowVisible(HWND wnd);
+WINUSERAPI HWND WINAPI GetParent(HWND wnd);
+WINUSERAPI HWND WINAPI GetWindow(HWND wnd, UINT command);
+WINUSERAPI HWND WINAPI SetFocus(HWND wnd);
+WINUSERAPI HWND WINAPI GetFocus();
+WINUSERAPI HWND WINAPI GetActiveWindow();
+WINUSERAPI BOOL WINAPI GetWindowRect(HWND wnd, LPRECT rect);
+WINUSERAPI BOOL WINAPI GetClientRect(HWND wnd, LPRECT rect);
+WINUSERAPI BOOL WINAPI MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
 
 // ---- bitmaps and strings of a module's resources ----------------------------
 // A device-independent bitmap resource by name or id; NULL when the module
 // has none. DeleteObject frees it.
-HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
-BOOL WINAPI DeleteObject(HGDIOBJ object);
+WINUSERAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+WINUSERAPI BOOL WINAPI DeleteObject(HGDIOBJ object);
 typedef struct tagBITMAP {
   LONG bmType;
   LONG bmWidth;
@@ -383,8 +383,8 @@ typedef struct tagBITMAP {
   WORD bmBitsPixel;
   LPVOID bmBits;
 } BITMAP, *LPBITMAP;
-int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
+WINUSERAPI int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 // The string table's entry id: its length when copied (truncated to size - 1),
 // 0 when absent. With size 0, *text receives a read-only pointer into the
 // resource and the length is returned.
-int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR text, int size);
+WINUSERAPI int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR text, int size);

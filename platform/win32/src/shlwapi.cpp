@@ -152,3 +152,59 @@ BOOL WINAPI PathRemoveFileSpecW(LPWSTR path) {
   path[cut] = L'\0';
   return TRUE;
 }
+
+namespace {
+
+bool sameNoCase(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (sim::win32::upperLetter(a[i]) != sim::win32::upperLetter(b[i])) return false;
+  return true;
+}
+
+std::vector<std::wstring_view> components(std::wstring_view rest) {
+  std::vector<std::wstring_view> parts;
+  for (std::size_t i = 0; i < rest.size();) {
+    std::size_t end = i;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    if (end > i) parts.push_back(rest.substr(i, end - i));
+    i = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+BOOL WINAPI PathRelativePathToW(LPWSTR out, LPCWSTR from, DWORD fromAttributes, LPCWSTR to, DWORD toAttributes) {
+  if (!out) return FALSE;
+  out[0] = L'\0';
+  if (!from || !to) return FALSE;
+  const std::wstring_view fromText(from), toText(to);
+  if (fromText.size() >= MAX_PATH || toText.size() >= MAX_PATH) return FALSE;
+
+  std::wstring fromRoot, toRoot;
+  bool rooted = false;
+  const auto fromParts = components(fromText.substr(readRoot(fromText, fromRoot, rooted)));
+  const auto toParts = components(toText.substr(readRoot(toText, toRoot, rooted)));
+  if (!sameNoCase(fromRoot, toRoot)) return FALSE;
+
+  // A file's own name is not a folder the two can have in common.
+  const std::size_t fromFolders =
+      fromParts.size() - ((fromAttributes & FILE_ATTRIBUTE_DIRECTORY) || fromParts.empty() ? 0 : 1);
+  const std::size_t toFolders = toParts.size() - ((toAttributes & FILE_ATTRIBUTE_DIRECTORY) || toParts.empty() ? 0 : 1);
+  std::size_t common = 0;
+  while (common < fromFolders && common < toFolders && sameNoCase(fromParts[common], toParts[common])) ++common;
+  // Relative paths have no root to meet at: they must start alike.
+  if (fromRoot.empty() && common == 0) return FALSE;
+
+  std::wstring result;
+  for (std::size_t i = common; i < fromFolders; ++i) result += i == common ? L".." : L"\\..";
+  if (result.empty()) result = L".";
+  for (std::size_t i = common; i < toParts.size(); ++i) {
+    result += L'\\';
+    result += toParts[i];
+  }
+  if (result.size() >= MAX_PATH) return FALSE;
+  std::wmemcpy(out, result.c_str(), result.size() + 1);
+  return TRUE;
+}

@@ -121,6 +121,66 @@ TEST(PathRemoveFileSpec, RemovesTheLastComponentAndKeepsTheRoot) {
   EXPECT_EQ(PathRemoveFileSpec(nullptr), FALSE);
 }
 
+TEST(PathRelativePathTo, LeadsFromOnePathToTheOther) {
+  constexpr DWORD file = FILE_ATTRIBUTE_NORMAL, dir = FILE_ATTRIBUTE_DIRECTORY;
+  const struct {
+    const wchar_t* from;
+    DWORD fromAttributes;
+    const wchar_t* to;
+    DWORD toAttributes;
+    const wchar_t* out;  // NULL: no relative path
+  } cases[] = {
+      {L"C:\\Work\\plan.dxf", file, L"C:\\Work\\x.xlsx", file, L".\\x.xlsx"},
+      {L"C:\\Work\\plan.dxf", file, L"C:\\Work\\Data\\x.xlsx", file, L".\\Data\\x.xlsx"},
+      {L"C:\\Work\\a\\plan.dxf", file, L"C:\\Work\\b\\x.xlsx", file, L"..\\b\\x.xlsx"},
+      {L"C:\\Work\\a\\b\\plan.dxf", file, L"C:\\x.xlsx", file, L"..\\..\\..\\x.xlsx"},
+      {L"c:\\WORK\\plan.dxf", file, L"C:\\Work\\Data\\X.xlsx", file, L".\\Data\\X.xlsx"},  // to as written
+      {L"C:/Work/a/plan.dxf", file, L"C:/Work/x.xlsx", file, L"..\\x.xlsx"},
+      {L"C:\\Work\\Data.dxf", file, L"C:\\Work\\Data.dxf\\x.xlsx", file, L".\\Data.dxf\\x.xlsx"},
+      {L"C:\\Work\\ab\\plan.dxf", file, L"C:\\Work\\abc\\x.xlsx", file, L"..\\abc\\x.xlsx"},  // whole components
+      // The documented folder example, with and without a drive.
+      {L"c:\\FolderA\\FolderB\\FolderC", dir, L"c:\\FolderA\\FolderD\\FolderE", dir, L"..\\..\\FolderD\\FolderE"},
+      {L"\\FolderA\\FolderB\\FolderC", dir, L"\\FolderA\\FolderD\\FolderE", dir, L"..\\..\\FolderD\\FolderE"},
+      {L"C:\\Work\\", dir, L"C:\\Work\\x.xlsx", file, L".\\x.xlsx"},
+      {L"C:\\Work", dir, L"C:\\Work", dir, L"."},
+      {L"C:\\Work\\a", dir, L"C:\\Work", dir, L".."},
+      {L"C:\\Work\\x.xlsx", dir, L"C:\\Work\\x.xlsx", file, L"..\\x.xlsx"},  // a file's name is never common
+      {L"\\\\srv\\share\\a\\plan.dxf", file, L"\\\\SRV\\Share\\b\\x.xlsx", file, L"..\\b\\x.xlsx"},
+      {L"Work\\a\\plan.dxf", file, L"Work\\x.xlsx", file, L"..\\x.xlsx"},
+      {L"C:\\Work\\plan.dxf", file, L"D:\\Work\\x.xlsx", file, nullptr},
+      {L"C:\\Work\\plan.dxf", file, L"\\\\srv\\share\\x.xlsx", file, nullptr},
+      {L"\\\\FolderA\\FolderB", dir, L"\\\\FolderC\\FolderD", dir, nullptr},
+      {L"\\\\srv\\a\\plan.dxf", file, L"\\\\srv\\b\\x.xlsx", file, nullptr},  // a share cannot be left
+      {L"C:\\Work\\plan.dxf", file, L"\\Work\\x.xlsx", file, nullptr},
+      {L"a\\plan.dxf", file, L"b\\x.xlsx", file, nullptr},
+  };
+  for (const auto& c : cases) {
+    wchar_t out[MAX_PATH] = L"?";
+    EXPECT_EQ(PathRelativePathToW(out, c.from, c.fromAttributes, c.to, c.toAttributes), c.out ? TRUE : FALSE)
+        << narrow(c.from) << " -> " << narrow(c.to);
+    EXPECT_STREQ(out, c.out ? c.out : L"") << narrow(c.from) << " -> " << narrow(c.to);
+  }
+}
+
+TEST(PathRelativePathTo, RefusesNullArgumentsAndPathsBeyondMaxPath) {
+  wchar_t out[MAX_PATH] = L"?";
+  EXPECT_EQ(PathRelativePathTo(out, nullptr, 0, L"C:\\x", 0), FALSE);
+  EXPECT_STREQ(out, L"");
+  EXPECT_EQ(PathRelativePathTo(out, L"C:\\x", 0, nullptr, 0), FALSE);
+  EXPECT_EQ(PathRelativePathTo(nullptr, L"C:\\x", 0, L"C:\\y", 0), FALSE);
+
+  // Climbing out of a deep folder into another: the result outgrows the paths.
+  std::wstring deep = L"C:";
+  while (deep.size() < MAX_PATH - 6) deep += L"\\a";
+  const std::wstring target = L"C:\\" + std::wstring(MAX_PATH - 10, L'b');
+  EXPECT_EQ(PathRelativePathTo(out, (deep + L"\\f").c_str(), 0, target.c_str(), 0), FALSE);
+  EXPECT_STREQ(out, L"");
+  EXPECT_EQ(PathRelativePathTo(out, (deep + L"\\f").c_str(), 0, (deep + L"\\g").c_str(), 0), TRUE);
+  EXPECT_STREQ(out, L".\\g");
+  const std::wstring tooLong = L"C:\\" + std::wstring(MAX_PATH, L'c');
+  EXPECT_EQ(PathRelativePathTo(out, tooLong.c_str(), 0, L"C:\\x", 0), FALSE);
+}
+
 class MappedFolder : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "acexport.h"
 #include "dbmain.h"
 #include "sim/dbaccess.h"
 
@@ -30,11 +31,11 @@ class AcDbStub {
 // Names compared without regard to case as the host compares symbol names and
 // header variables (towlower, character by character): hashed for lookups
 // that take any name without making a copy of it.
-struct AcDbNoCaseHash {
+struct CB_ACAD_API AcDbNoCaseHash {
   using is_transparent = void;
   size_t operator()(std::wstring_view s) const noexcept;
 };
-struct AcDbNoCaseEqual {
+struct CB_ACAD_API AcDbNoCaseEqual {
   using is_transparent = void;
   bool operator()(std::wstring_view a, std::wstring_view b) const noexcept;
 };
@@ -56,7 +57,7 @@ struct AcDbHeaderVar {
 };
 
 // A database's own state (AcDbSystemInternals::impl gives it).
-class AcDbDatabaseImpl {
+class CB_ACAD_API AcDbDatabaseImpl {
  public:
   explicit AcDbDatabaseImpl(AcDbDatabase* self) : self(self) {}
   ~AcDbDatabaseImpl();

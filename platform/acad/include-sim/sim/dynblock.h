@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "acexport.h"
 #include "dbdynblk.h"
 
 // A property of a dynamic definition. The default value's type code is the
@@ -20,7 +21,7 @@ struct AcDbDynBlockPropertyDefinition {
 
 // The property definitions of a dynamic block, stored in the extension
 // dictionary of its block table record under "ACAD_ENHANCEDBLOCK".
-class AcDbDynBlockDefinitionData : public AcDbObject {
+class CB_ACAD_API AcDbDynBlockDefinitionData : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDynBlockDefinitionData);
   static const ACHAR* const kDictionaryKey;
@@ -39,7 +40,7 @@ class AcDbDynBlockDefinitionData : public AcDbObject {
 // "ACAD_DYNBLOCKVALUES": the dynamic definition it represents when its block is
 // an anonymous representation, and the values it was given, by the index of
 // the property in the definition.
-class AcDbDynBlockReferenceData : public AcDbObject {
+class CB_ACAD_API AcDbDynBlockReferenceData : public AcDbObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDynBlockReferenceData);
   static const ACHAR* const kDictionaryKey;
@@ -63,8 +64,9 @@ namespace sim::acad {
 // Makes a block table record the definition of a dynamic block with these
 // properties (replacing any it had). Each default must be of its property's
 // type and, when there are allowed values, one of them (eInvalidInput otherwise).
-Acad::ErrorStatus defineDynamicBlock(AcDbObjectId blockId, std::vector<AcDbDynBlockPropertyDefinition> properties);
+CB_ACAD_API Acad::ErrorStatus defineDynamicBlock(AcDbObjectId blockId,
+                                                std::vector<AcDbDynBlockPropertyDefinition> properties);
 // Records that a reference whose block is an anonymous representation shows
 // the dynamic definition dynamicBlockId.
-Acad::ErrorStatus setDynamicRepresentation(AcDbObjectId blockRefId, AcDbObjectId dynamicBlockId);
+CB_ACAD_API Acad::ErrorStatus setDynamicRepresentation(AcDbObjectId blockRefId, AcDbObjectId dynamicBlockId);
 }  // namespace sim::acad

@@ -3,6 +3,7 @@
 // a console has no screen, so the requests are recorded instead.
 #include <vector>
 
+#include "acexport.h"
 #include "dbblkref.h"
 #include "dbid.h"
 
@@ -10,7 +11,7 @@ namespace sim::acad {
 
 // For each acedDragGen whose drag function answered RTNORM, the transform it
 // answered last, oldest first. Taking them empties the record.
-std::vector<AcGeMatrix3d> takeDragTransforms();
+CB_ACAD_API std::vector<AcGeMatrix3d> takeDragTransforms();
 
 // One acedRedraw request that was taken: the entity (null for the whole
 // drawing) and the mode (1 redraw, 2 undraw, 3 highlight, 4 unhighlight).
@@ -19,6 +20,6 @@ struct RedrawRequest {
   int mode;
 };
 // The requests since the last call, oldest first.
-std::vector<RedrawRequest> takeRedraws();
+CB_ACAD_API std::vector<RedrawRequest> takeRedraws();
 
 }  // namespace sim::acad

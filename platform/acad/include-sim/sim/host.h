@@ -9,6 +9,7 @@
 
 #include "AdAChar.h"
 #include "acadstrc.h"
+#include "acexport.h"
 #include "adsdef.h"
 #include "dbid.h"
 
@@ -23,17 +24,17 @@ namespace sim::acad {
 // Everything the command line shows (acutPrintf text, prompts) goes to the
 // output sink; the answers typed at prompts go to the echo sink (a terminal
 // shows them already, a script transcript prints them). Both are recorded.
-void setCommandLineSink(std::function<void(const std::wstring&)> sink);
-void setEchoSink(std::function<void(const std::wstring&)> sink);
-const std::wstring& commandLineText();
-void clearCommandLineText();
-void commandLineWrite(const std::wstring& text);
-void commandLineEcho(const std::wstring& answer);
+CB_ACAD_API void setCommandLineSink(std::function<void(const std::wstring&)> sink);
+CB_ACAD_API void setEchoSink(std::function<void(const std::wstring&)> sink);
+CB_ACAD_API const std::wstring& commandLineText();
+CB_ACAD_API void clearCommandLineText();
+CB_ACAD_API void commandLineWrite(const std::wstring& text);
+CB_ACAD_API void commandLineEcho(const std::wstring& answer);
 
 // The source of typed input for prompts: the next line, or nullopt when the
 // input ended or Esc was pressed (the prompt is then cancelled). The prompt
 // was already written to the command line; the answer is echoed by the caller.
-class InputSource {
+class CB_ACAD_API InputSource {
  public:
   virtual ~InputSource() = default;
   virtual std::optional<std::wstring> nextLine(const std::wstring& prompt) = 0;
@@ -41,14 +42,14 @@ class InputSource {
   // prompt is asked again next. A script stops here.
   virtual void answerRefused(const std::wstring& /*message*/) {}
 };
-void setInputSource(InputSource* source);
+CB_ACAD_API void setInputSource(InputSource* source);
 // A prompt of the hosting program's own commands, which take answers of any
 // length (acedGetString is bound by its caller's buffer): written, asked and
 // echoed as every prompt is. "" for Enter; nullopt when the input ended or
 // Esc was pressed, and the running command is then cancelled.
-std::optional<std::wstring> askLine(const std::wstring& prompt);
+CB_ACAD_API std::optional<std::wstring> askLine(const std::wstring& prompt);
 // A fixed list of lines, for tests.
-class LinesInput : public InputSource {
+class CB_ACAD_API LinesInput : public InputSource {
  public:
   explicit LinesInput(std::vector<std::wstring> lines) : mLines(std::move(lines)) {}
   std::optional<std::wstring> nextLine(const std::wstring& prompt) override;
@@ -65,30 +66,30 @@ enum class CommandOutcome { kEnded, kCancelled, kFailed, kUnknown };
 // sends the editor notifications around it; the caller shows "Command: NAME".
 // Unknown names give kUnknown (and the unknownCommand notification). A command
 // is cancelled when a prompt of it was cancelled, failed when it called failCommand.
-CommandOutcome runCommand(const std::wstring& typed);
+CB_ACAD_API CommandOutcome runCommand(const std::wstring& typed);
 // Called by a command to end it as failed; the message is shown on the command line.
-void failCommand(const std::wstring& message);
-bool commandActive();
+CB_ACAD_API void failCommand(const std::wstring& message);
+CB_ACAD_API bool commandActive();
 // The expressions queued with ads_queueexpr, oldest first; taking them empties the queue.
-std::vector<std::wstring> takeQueuedExpressions();
+CB_ACAD_API std::vector<std::wstring> takeQueuedExpressions();
 
 // ---- documents ----------------------------------------------------------
 // Opens a document on a database (taking it) and makes it current.
-AcApDocument* createDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName);
+CB_ACAD_API AcApDocument* createDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& fileName);
 // Notifies, then destroys the document and its database; another document becomes current.
-void destroyDocument(AcApDocument* doc);
-void destroyAllDocuments();
+CB_ACAD_API void destroyDocument(AcApDocument* doc);
+CB_ACAD_API void destroyAllDocuments();
 // At the process's end: each document is told it is destroyed, as by
 // destroyAllDocuments, but its database is left to the end of the process
 // (keepUntilExit) instead of being freed object by object.
-void closeAllDocumentsAtExit();
+CB_ACAD_API void closeAllDocumentsAtExit();
 // Tells the database's reactors goodbye and keeps the database, reachable,
 // until the process ends: ending then costs no walk over its objects, and a
 // leak checker sees nothing lost.
-void keepUntilExit(std::unique_ptr<AcDbDatabase> db);
-void setDocumentFileName(AcApDocument* doc, const std::wstring& fileName);
+CB_ACAD_API void keepUntilExit(std::unique_ptr<AcDbDatabase> db);
+CB_ACAD_API void setDocumentFileName(AcApDocument* doc, const std::wstring& fileName);
 // The next "DrawingN.dwg" name for a new drawing.
-std::wstring nextDrawingName();
+CB_ACAD_API std::wstring nextDrawingName();
 
 // ---- observation --------------------------------------------------------
 struct OpenObject {
@@ -98,22 +99,22 @@ struct OpenObject {
   bool writer;
 };
 // Objects currently open, in every database.
-std::vector<OpenObject> openObjects();
-int regenCount();
+CB_ACAD_API std::vector<OpenObject> openObjects();
+CB_ACAD_API int regenCount();
 // Selection sets made (acedSSGet, acedSSAdd) and not yet freed; freeSelectionSets drops them all.
-int openSelectionSetCount();
-void freeSelectionSets();
+CB_ACAD_API int openSelectionSetCount();
+CB_ACAD_API void freeSelectionSets();
 // The entities queued with acdbQueueForRegen since the last call, in order.
-std::vector<AcDbObjectId> takeQueuedRegens();
+CB_ACAD_API std::vector<AcDbObjectId> takeQueuedRegens();
 
 // ---- configuration ------------------------------------------------------
-void setProgramName(const std::wstring& program);  // "acad" (default) or "acadlt"
-void removeEditor();                                 // the registry then has no "AcEditor"
-void restoreEditor();
-int editorReactorCount();
-int databaseReactorCount(const AcDbDatabase* db);
-int docManagerReactorCount();
-void setAcadFrame(CMDIFrameWnd* frame);
+CB_ACAD_API void setProgramName(const std::wstring& program);  // "acad" (default) or "acadlt"
+CB_ACAD_API void removeEditor();                                 // the registry then has no "AcEditor"
+CB_ACAD_API void restoreEditor();
+CB_ACAD_API int editorReactorCount();
+CB_ACAD_API int databaseReactorCount(const AcDbDatabase* db);
+CB_ACAD_API int docManagerReactorCount();
+CB_ACAD_API void setAcadFrame(CMDIFrameWnd* frame);
 
 // System variables. Each has a type (RTSHORT, RTREAL, RTSTR, RT3DPOINT,
 // RTLONG), a range for numbers, and lives either with the session or in the
@@ -125,23 +126,23 @@ struct SysVarInfo {
   bool inDrawing;  // kept in the drawing's header as $NAME
   double minValue, maxValue;
 };
-std::vector<SysVarInfo> sysVars();
-const SysVarInfo* findSysVar(const std::wstring& name);
+CB_ACAD_API std::vector<SysVarInfo> sysVars();
+CB_ACAD_API const SysVarInfo* findSysVar(const std::wstring& name);
 // Sets a variable from its text form ("0", "2.5", "LAYER1"); an error message when refused.
-std::optional<std::wstring> setSysVarFromText(const std::wstring& name, const std::wstring& text);
+CB_ACAD_API std::optional<std::wstring> setSysVarFromText(const std::wstring& name, const std::wstring& text);
 // The value as the host shows it.
-std::optional<std::wstring> sysVarText(const std::wstring& name);
+CB_ACAD_API std::optional<std::wstring> sysVarText(const std::wstring& name);
 // Makes acedSetVar of a variable refuse, for tests of the error paths.
-void setSysVarRefused(const std::wstring& name, bool refused);
+CB_ACAD_API void setSysVarRefused(const std::wstring& name, bool refused);
 
 // Unloads every loaded module, newest first, locked or not, as the host does
 // when it exits; each gets kUnloadAppMsg (its answer cannot keep it).
-void unloadAllModules();
+CB_ACAD_API void unloadAllModules();
 
 // Makes AcDbAssocManager::initialize() fail with the given status (eOk: works again).
-void setAssocManagerFailure(Acad::ErrorStatus status);
+CB_ACAD_API void setAssocManagerFailure(Acad::ErrorStatus status);
 
 // Everything back to the state of a newly started host (tests); modules are unloaded first.
-void resetHost();
+CB_ACAD_API void resetHost();
 
 }  // namespace sim::acad

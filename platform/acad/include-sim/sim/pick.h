@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "acexport.h"
 #include "dbid.h"
 #include "gept3d.h"
 
@@ -35,6 +36,6 @@ struct Pick {
 // Erased entities are never picked. Entities are looked at without opening
 // them, so a pick works while objects are open. nullopt when the text names
 // no live entity that way.
-std::optional<Pick> pickEntity(AcDbDatabase* db, const std::wstring& typed, bool nested);
+CB_ACAD_API std::optional<Pick> pickEntity(AcDbDatabase* db, const std::wstring& typed, bool nested);
 
 }  // namespace sim::acad

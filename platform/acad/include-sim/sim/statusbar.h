@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "acexport.h"
+
 namespace sim::acad {
 
 struct ProgressCall {
@@ -13,8 +15,8 @@ struct ProgressCall {
   int last = 0;        // kShow: the range's end
 };
 // The calls since the last take, oldest first.
-std::vector<ProgressCall> takeProgressCalls();
+CB_ACAD_API std::vector<ProgressCall> takeProgressCalls();
 // Whether a meter is shown now.
-bool progressMeterShown();
+CB_ACAD_API bool progressMeterShown();
 
 }  // namespace sim::acad

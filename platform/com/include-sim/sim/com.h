@@ -16,9 +16,9 @@ namespace sim::com {
 // English (United States) 0x0409, month first, until changed; English (United
 // Kingdom) 0x0809 puts the day first. Returns false, changing nothing, for a
 // locale the stand-in does not know.
-bool setUserDefaultLocale(LCID lcid);
-LCID userDefaultLocale();
-void resetUserDefaultLocale();
+CB_COM_API bool setUserDefaultLocale(LCID lcid);
+CB_COM_API LCID userDefaultLocale();
+CB_COM_API void resetUserDefaultLocale();
 
 // ---- classes and running objects -------------------------------------------
 // Makes a new object and hands it out as iid: S_OK with *object holding one
@@ -28,23 +28,23 @@ using ClassFactory = std::function<HRESULT(REFIID iid, void** object)>;
 // CLSIDFromProgID finds clsid under progId (any case), CoCreateInstance
 // creates through create. Registering a class id or ProgID again replaces
 // the earlier registration.
-void registerClass(std::wstring progId, const CLSID& clsid, ClassFactory create);
-void unregisterClass(const CLSID& clsid);
+CB_COM_API void registerClass(std::wstring progId, const CLSID& clsid, ClassFactory create);
+CB_COM_API void unregisterClass(const CLSID& clsid);
 
 // The running object of a class, as an application registers itself when
 // the user starts it: GetActiveObject hands it out. The table holds one
 // reference; registering again releases the earlier object, revoking
 // releases the object (nothing for a class without one).
-void registerActiveObject(const CLSID& clsid, IUnknown* object);
-void revokeActiveObject(const CLSID& clsid);
+CB_COM_API void registerActiveObject(const CLSID& clsid, IUnknown* object);
+CB_COM_API void revokeActiveObject(const CLSID& clsid);
 
 // Unregisters every class and revokes every running object.
-void resetRegistry();
+CB_COM_API void resetRegistry();
 
 // ---- observation ------------------------------------------------------------
 // Objects built on sim::com::Unknown (sim/dispatch.h) that are alive.
-long liveObjects();
+CB_COM_API long liveObjects();
 // BSTRs allocated and not yet freed.
-long liveStrings();
+CB_COM_API long liveStrings();
 
 }  // namespace sim::com

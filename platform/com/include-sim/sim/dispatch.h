@@ -49,8 +49,8 @@ inline const IID& iidOf<IDispatch>() {
 }
 
 namespace detail {
-void objectCreated() noexcept;
-void objectDestroyed() noexcept;
+CB_COM_API void objectCreated() noexcept;
+CB_COM_API void objectDestroyed() noexcept;
 }  // namespace detail
 
 // IUnknown for an object offering the listed interfaces. It starts with one
@@ -116,7 +116,7 @@ class Unknown : public First, public Rest... {
 
 // A failure of a member as the application reports it: Invoke returns
 // DISP_E_EXCEPTION with EXCEPINFO filled from it (scode, source, description).
-class DispatchError {
+class CB_COM_API DispatchError {
  public:
   DispatchError(HRESULT scode, std::wstring source, std::wstring description);
   virtual ~DispatchError();
@@ -128,7 +128,7 @@ class DispatchError {
 
 // An argument that cannot be used: Invoke returns hr and points puArgErr at
 // the argument (index in natural order, first argument 0).
-class ArgumentError {
+class CB_COM_API ArgumentError {
  public:
   ArgumentError(HRESULT hr, std::size_t index) : hr(hr), index(index) {}
   virtual ~ArgumentError();
@@ -140,8 +140,8 @@ class ArgumentError {
 namespace detail {
 using Member = HRESULT (*)(void* object, DISPID id, WORD flags, std::vector<VARIANT>& args,
                            VARIANT* result);
-HRESULT invoke(void* object, Member member, DISPID id, REFIID riid, WORD flags, DISPPARAMS* params,
-               VARIANT* result, EXCEPINFO* exception, UINT* argError);
+CB_COM_API HRESULT invoke(void* object, Member member, DISPID id, REFIID riid, WORD flags, DISPPARAMS* params,
+                          VARIANT* result, EXCEPINFO* exception, UINT* argError);
 }  // namespace detail
 
 // IDispatch (Primary is IDispatch or an interface derived from it). A call
@@ -201,25 +201,25 @@ class Dispatch : public Unknown<Primary, More...> {
 // ---- reading arguments and giving results, for invoke() -------------------
 // True when argument i was not passed: beyond the arguments given, or the
 // missing-argument VARIANT (VT_ERROR holding DISP_E_PARAMNOTFOUND).
-bool isMissing(const std::vector<VARIANT>& args, std::size_t i);
+CB_COM_API bool isMissing(const std::vector<VARIANT>& args, std::size_t i);
 // Argument i converted by VariantChangeType. ArgumentError with
 // DISP_E_PARAMNOTOPTIONAL when it is missing, DISP_E_TYPEMISMATCH (or
 // DISP_E_OVERFLOW) when it does not convert.
-LONG argLong(const std::vector<VARIANT>& args, std::size_t i);
-double argDouble(const std::vector<VARIANT>& args, std::size_t i);
-bool argBool(const std::vector<VARIANT>& args, std::size_t i);
-std::wstring argString(const std::vector<VARIANT>& args, std::size_t i);
+CB_COM_API LONG argLong(const std::vector<VARIANT>& args, std::size_t i);
+CB_COM_API double argDouble(const std::vector<VARIANT>& args, std::size_t i);
+CB_COM_API bool argBool(const std::vector<VARIANT>& args, std::size_t i);
+CB_COM_API std::wstring argString(const std::vector<VARIANT>& args, std::size_t i);
 // The object of a VT_DISPATCH argument (borrowed for the call; may be NULL);
 // DISP_E_TYPEMISMATCH for any other type.
-IDispatch* argObject(const std::vector<VARIANT>& args, std::size_t i);
+CB_COM_API IDispatch* argObject(const std::vector<VARIANT>& args, std::size_t i);
 
 // Replace the result with a value; an object gets a reference added.
-void returnLong(VARIANT* result, LONG value);
-void returnDouble(VARIANT* result, double value);
-void returnBool(VARIANT* result, bool value);
-void returnString(VARIANT* result, std::wstring_view text);
-void returnObject(VARIANT* result, IDispatch* object);
+CB_COM_API void returnLong(VARIANT* result, LONG value);
+CB_COM_API void returnDouble(VARIANT* result, double value);
+CB_COM_API void returnBool(VARIANT* result, bool value);
+CB_COM_API void returnString(VARIANT* result, std::wstring_view text);
+CB_COM_API void returnObject(VARIANT* result, IDispatch* object);
 // A copy of value; VariantCopy's failure (a type not taken, a locked array).
-[[nodiscard]] HRESULT returnVariant(VARIANT* result, const VARIANT& value);
+[[nodiscard]] CB_COM_API HRESULT returnVariant(VARIANT* result, const VARIANT& value);
 
 }  // namespace sim::com

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dxf/export.h"
+
 namespace dxf {
 
 struct ClassEntry {
@@ -16,7 +18,7 @@ struct ClassEntry {
 };
 
 // Registers (or replaces, by DXF name) an entry.
-void registerClassEntry(const ClassEntry& entry);
-const std::vector<ClassEntry>& classEntries();
+CB_DXF_API void registerClassEntry(const ClassEntry& entry);
+CB_DXF_API const std::vector<ClassEntry>& classEntries();
 
 }  // namespace dxf

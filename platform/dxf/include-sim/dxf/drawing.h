@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "dxf/export.h"
+
 class AcDbDatabase;
 
 namespace dxf {
@@ -14,13 +16,13 @@ struct ReadResult {
 
 // Reads a drawing. A malformed or truncated file is refused whole, with the
 // line that made it fail. The database's file name is set to the path in Windows form.
-ReadResult readDrawing(const std::string& hostPath);
-ReadResult readDrawingText(const std::string& text);  // for tests
+CB_DXF_API ReadResult readDrawing(const std::string& hostPath);
+CB_DXF_API ReadResult readDrawingText(const std::string& text);  // for tests
 
 // Writes a drawing through a temporary file in the target's folder, renamed
 // over the target, so a failure leaves the old file whole. Returns an empty
 // string on success, otherwise why it failed.
-std::wstring writeDrawing(AcDbDatabase& db, const std::string& hostPath);
-std::string writeDrawingText(AcDbDatabase& db);  // for tests
+CB_DXF_API std::wstring writeDrawing(AcDbDatabase& db, const std::string& hostPath);
+CB_DXF_API std::string writeDrawingText(AcDbDatabase& db);  // for tests
 
 }  // namespace dxf

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dbmain.h"
+#include "dxf/export.h"
 #include "dxf/filer.h"
 #include "dxf/structure.h"
 
@@ -52,6 +53,6 @@ void fileOut(WriteFiler& filer, const AcDbObject* obj);
 void fileOutBody(WriteFiler& filer, const AcDbObject* obj);
 
 // Extended data in written form, to tell whether it changed.
-std::string xdataForm(const resbuf* chain);
+CB_DXF_API std::string xdataForm(const resbuf* chain);
 
 }  // namespace dxf

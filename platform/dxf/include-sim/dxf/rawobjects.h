@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbmain.h"
+#include "dxf/export.h"
 #include "dxf/typedtags.h"
 
 namespace dxf {
@@ -70,6 +71,6 @@ class DxfRawEntity : public AcDbEntity {
 };
 
 // The raw data of an object of either raw class, or nullptr.
-const RawData* rawDataOf(const AcDbObject* obj);
+CB_DXF_API const RawData* rawDataOf(const AcDbObject* obj);
 
 }  // namespace dxf

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "dxf/export.h"
+
 namespace dxf {
 
 // A file that cannot be read, with the line that made it fail.
-class FormatError : public std::runtime_error {
+class CB_DXF_API FormatError : public std::runtime_error {
  public:
   FormatError(int line, const std::string& what)
       : std::runtime_error("line " + std::to_string(line) + ": " + what), mLine(line) {}
@@ -37,7 +39,7 @@ inline std::string_view trimBlanks(std::string_view s) {
 
 // Reads tags one by one. Lines end with LF or CRLF; group codes may carry
 // surrounding blanks, as some writers right-align them.
-class TagReader {
+class CB_DXF_API TagReader {
  public:
   explicit TagReader(std::string_view text);
   // The next tag; false at the end of the text. Throws FormatError.
@@ -56,7 +58,7 @@ class TagReader {
 // LF line ends. Values go straight into one reserved buffer, numbers through
 // std::to_chars; a writer given a file descriptor writes the buffer out each
 // time it fills, so a drawing of any size needs no more than the buffer.
-class TagWriter {
+class CB_DXF_API TagWriter {
  public:
   TagWriter() = default;
   explicit TagWriter(int fd) : mFd(fd) { mText.reserve(kChunk + kChunk / 4); }

@@ -13,6 +13,7 @@
 
 #include "adesk.h"
 #include "dbhandle.h"
+#include "dxf/export.h"
 #include "dxf/tagstream.h"
 #include "gept3d.h"
 
@@ -24,7 +25,7 @@ enum class ValueType : std::uint8_t { kString, kDouble, kInt16, kInt32, kInt64, 
 // taken as strings; codes outside that range are refused by checkTag.
 ValueType valueType(int code);
 // The x code of a point whose y and z follow as code+10 and code+20.
-bool isPointCode(int code);
+CB_DXF_API bool isPointCode(int code);
 
 // One tag of a file read.
 struct Tag {
@@ -72,27 +73,27 @@ struct Item {
 };
 
 // Checks a tag's value against its code's type; throws FormatError naming the value's line.
-void checkTag(const RawTag& tag);
-Item parseTag(const RawTag& tag);
+CB_DXF_API void checkTag(const RawTag& tag);
+CB_DXF_API Item parseTag(const RawTag& tag);
 // Parses a run of tags, joining the coordinates of each point into one item.
-std::vector<Item> toItems(const RawTag* first, const RawTag* last);
+CB_DXF_API std::vector<Item> toItems(const RawTag* first, const RawTag* last);
 
 // ---- text and numbers --------------------------------------------------------------
 
 // Strings in files are UTF-8 (a byte that is not is taken as Latin-1); \U+XXXX
 // escapes become characters and ^J-style escapes control characters.
-std::wstring decodeText(std::string_view text);
+CB_DXF_API std::wstring decodeText(std::string_view text);
 // The same into a buffer the caller keeps (its old content replaced).
 void decodeText(std::string_view text, std::wstring& out);
-std::string encodeText(std::wstring_view text);
+CB_DXF_API std::string encodeText(std::wstring_view text);
 // Appends the encoded text.
 void appendEncoded(std::string& out, std::wstring_view text);
 // Shortest form that reads back to the same double, always with a decimal point or exponent.
-std::string formatDouble(double value);
+CB_DXF_API std::string formatDouble(double value);
 // The same into out (at least kNumberChars long); returns the end.
 constexpr size_t kNumberChars = 32;
 char* formatDouble(double value, char* out);
-std::string formatHandle(AcDbHandle handle);
+CB_DXF_API std::string formatHandle(AcDbHandle handle);
 char* formatHandle(Adesk::UInt64 handle, char* out);  // out at least 16 long
 std::string formatBinary(const unsigned char* bytes, size_t size);
 

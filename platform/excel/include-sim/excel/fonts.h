@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "excel/export.h"
+
 namespace excel {
 
 // A font as a workbook names it.
@@ -18,7 +20,7 @@ struct Font {
 };
 
 // The font of a new workbook's cells and of its column widths: Calibri 11.
-const Font& defaultFont();
+CB_EXCEL_API const Font& defaultFont();
 
 class FontFace;
 
@@ -27,7 +29,7 @@ class FontFace;
 // places each character at a whole pixel (Calibri 11: digits 7, '-' 4, ',' and
 // '.' 4, '/' 6, '#' 7). Without a face for the font (an unknown name, or none
 // installed) nothing is measured: measured() is false and every advance is 0.
-class FontMetrics {
+class CB_EXCEL_API FontMetrics {
  public:
   // Kept for the life of the process, one per name (any case), size and style.
   static const FontMetrics& of(const Font& font);

@@ -3,6 +3,7 @@
 // number format in a column of a given width.
 #include <string>
 
+#include "excel/export.h"
 #include "excel/fonts.h"
 #include "excel/value.h"
 
@@ -61,11 +62,11 @@ inline constexpr double kMaxColumnWidth = 255;
 // into the minute, hour and day; a date alone shows the day the value falls
 // in. Names of months and days are English.
 enum class DateSystem { k1900, k1904 };
-std::wstring displayText(const CellValue& value, const std::wstring& formatCode,
-                         double columnWidth = kDefaultColumnWidth, DateSystem dates = DateSystem::k1900);
+CB_EXCEL_API std::wstring displayText(const CellValue& value, const std::wstring& formatCode,
+                                      double columnWidth = kDefaultColumnWidth, DateSystem dates = DateSystem::k1900);
 // The same in a cell of that font, or of a font already looked up.
-std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth, DateSystem dates,
-                         const Font& font);
+CB_EXCEL_API std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth,
+                                      DateSystem dates, const Font& font);
 std::wstring displayText(const CellValue& value, const std::wstring& formatCode, double columnWidth, DateSystem dates,
                          const FontMetrics& font);
 
@@ -74,6 +75,6 @@ std::wstring displayText(const CellValue& value, const std::wstring& formatCode,
 // 12 "# ?/?", 13 "# ??/??", 14 "m/d/yyyy", 15-22 dates and times,
 // 37-40 accounting-style numbers, 45-48 times and 49 "@"); "General" for ids
 // without one.
-std::wstring builtinFormatCode(int id);
+CB_EXCEL_API std::wstring builtinFormatCode(int id);
 
 }  // namespace excel

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "excel/address.h"
+#include "excel/export.h"
 #include "excel/numfmt.h"
 #include "excel/value.h"
 
@@ -22,7 +23,7 @@ namespace excel {
 // codes and every cell names one, so each distinct code is kept once for the
 // life of the process and cells share it: copying or comparing one costs a
 // pointer, and a cell costs no allocation for its format.
-class NumberFormat {
+class CB_EXCEL_API NumberFormat {
  public:
   NumberFormat();  // "General"
   NumberFormat(std::wstring_view code);
@@ -42,7 +43,7 @@ class NumberFormat {
   const std::wstring* code_;
 };
 std::wostream& operator<<(std::wostream& out, const NumberFormat& format);
-std::ostream& operator<<(std::ostream& out, const NumberFormat& format);  // as UTF-8
+CB_EXCEL_API std::ostream& operator<<(std::ostream& out, const NumberFormat& format);  // as UTF-8
 
 // What a cell holds beyond its place: a copy, as cells are handed out and
 // put; the sheet keeps its cells in a compact form of its own.
@@ -96,7 +97,7 @@ static_assert(sizeof(CellSlot) == 16);
 // appended, and a cell put between others moves only the rest of its row.
 // Nothing but blank-free slots is kept, so freeing them frees each row's
 // run at once, never cell by cell.
-class SheetCells {
+class CB_EXCEL_API SheetCells {
  public:
   using Row = std::vector<CellSlot>;
   using Rows = std::map<int, Row>;  // no row is empty
@@ -157,7 +158,7 @@ struct ColumnSpan {
   friend bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
 };
 
-class Sheet {
+class CB_EXCEL_API Sheet {
   friend struct CellsLoader;
 
  public:
@@ -222,14 +223,14 @@ struct DefinedName {
 
 // Sheet names: 1 to 31 characters, none of : \ / ? * [ ], not starting or
 // ending with an apostrophe.
-bool isValidSheetName(std::wstring_view name);
+CB_EXCEL_API bool isValidSheetName(std::wstring_view name);
 
 // Sheet and defined names are compared without regard to case: two names
 // are the same when their keys (upper case) are.
 std::wstring nameKey(std::wstring_view name);
 bool sameName(std::wstring_view a, std::wstring_view b);
 
-class Workbook {
+class CB_EXCEL_API Workbook {
   friend struct CellsLoader;
 
  public:

@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "excel/export.h"
 #include "excel/xlsx.h"
 
 namespace excel {
 
 // Whether the file begins as a compound file does: an .xls whatever its name.
-bool isCompoundFile(const std::string& hostPath);
+CB_EXCEL_API bool isCompoundFile(const std::string& hostPath);
 
 // Reads the sheets in order with their names, and their cells' values:
 // numbers, texts, and dates and times to the second as serial numbers of the
@@ -19,9 +20,9 @@ bool isCompoundFile(const std::string& hostPath);
 // Formulas and their values, Booleans and errors are not read (their cells are
 // empty). A damaged or encrypted file is refused whole, with what is wrong.
 // The workbook's path is set to hostPath.
-ReadResult readXls(const std::string& hostPath);
+CB_EXCEL_API ReadResult readXls(const std::string& hostPath);
 
 // Whether the file name ends in ".xls" (any case): a format the program does not save.
-bool isXlsName(std::string_view hostPath);
+CB_EXCEL_API bool isXlsName(std::string_view hostPath);
 
 }  // namespace excel

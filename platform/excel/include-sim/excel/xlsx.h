@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "excel/export.h"
 #include "excel/workbook.h"
 
 namespace excel {
@@ -32,14 +33,14 @@ struct ReadResult {
 // entity is ever expanded. A workbook whose worksheets are all hidden opens
 // with the first one shown, as the program repairs it. The workbook's path is
 // set to hostPath.
-ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits = {});
+CB_EXCEL_API ReadResult readXlsx(const std::string& hostPath, const ReadLimits& limits = {});
 
 // Writes the workbook so that the spreadsheet program and other readers open
 // it: texts as shared strings, number formats as styles, widths, sheet states,
 // protection and names. The file is written beside the target and renamed over
 // it, so a failure leaves the old file whole; a read-only target is refused.
 // Returns an empty string on success, otherwise why it failed.
-std::wstring writeXlsx(const Workbook& workbook, const std::string& hostPath);
+CB_EXCEL_API std::wstring writeXlsx(const Workbook& workbook, const std::string& hostPath);
 
 // Whether the file at hostPath is there and marked read-only (its owner may
 // not write it), whoever asks: root is not stopped by the bits themselves.

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include "excel/export.h"
+
 namespace excel::app {
 struct App;  // one instance's own state (not host API)
 }
@@ -21,7 +23,7 @@ namespace sim::excel {
 // What the program refuses, in the words it shows the user; for a file it
 // cannot open, also what its reader found wrong ("xl/worksheets/sheet1.xml is
 // not well-formed XML (line 3, ...)"), which the program's words leave out.
-class Error : public std::runtime_error {
+class CB_EXCEL_API Error : public std::runtime_error {
  public:
   explicit Error(std::wstring message, std::wstring detail = {});
   const std::wstring& message() const { return mMessage; }
@@ -39,7 +41,7 @@ class Error : public std::runtime_error {
 // Ranges and cells are A1 references on the active sheet of the active
 // workbook, or on another sheet of it when prefixed ("Sheet2!B2:D4",
 // "'My sheet'!A1"); defined names are accepted where a range is.
-class Instance {
+class CB_EXCEL_API Instance {
  public:
   Instance() = default;
   explicit Instance(std::weak_ptr<::excel::app::App> app) : mApp(std::move(app)) {}
@@ -105,22 +107,22 @@ class Instance {
 // Starts the program as the user does: a new instance, shown unless hidden,
 // registered as the running object that GetActiveObject finds. It runs until
 // quit.
-Instance start(bool hidden = false);
+CB_EXCEL_API Instance start(bool hidden = false);
 
 // The instance the user sees: the registered running object if one runs,
 // else the instance started last that still runs (one an automation client
 // made visible and left running, say); none when nothing runs.
-Instance running();
+CB_EXCEL_API Instance running();
 
 // Every instance still running, oldest first: user-started ones and those
 // automation clients created and still hold or left visible.
-std::vector<Instance> instances();
+CB_EXCEL_API std::vector<Instance> instances();
 
 // Automation objects of the program (applications, collections, workbooks,
 // sheets, ranges, names, charts) not yet released by their clients.
-long liveObjects();
+CB_EXCEL_API long liveObjects();
 
 // Quits every instance, for a fresh start between tests.
-void reset();
+CB_EXCEL_API void reset();
 
 }  // namespace sim::excel

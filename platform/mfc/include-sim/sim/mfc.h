@@ -8,21 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "afxexport.h"
+
 class CWnd;
 class CDynLinkLibrary;
 
 namespace sim::mfc {
 
 // What AfxGetMainWnd() returns (the host's main frame); not owned.
-void setMainWindow(CWnd* wnd);
+CB_MFC_API void setMainWindow(CWnd* wnd);
 // What AfxGetAppName() returns; L"AutoCAD" until set.
-void setAppName(std::wstring name);
+CB_MFC_API void setAppName(std::wstring name);
 
 // The chain of resource modules, most recently linked first.
-std::vector<CDynLinkLibrary*> dynLinkLibraries();
+CB_MFC_API std::vector<CDynLinkLibrary*> dynLinkLibraries();
 
 // Main window, application name and resource handle back to their start
 // values. Windows and the chain stay.
-void reset();
+CB_MFC_API void reset();
 
 }  // namespace sim::mfc

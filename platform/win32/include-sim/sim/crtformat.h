@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <string>
 
+#include "winexport.h"
+
 namespace sim::win32 {
 
 // Appends format with args converted by the wide CRT's rules:
@@ -19,6 +21,6 @@ namespace sim::win32 {
 // Returns false for a NULL format, a malformed conversion (a '%' at the end,
 // an unknown conversion character, a width or precision beyond INT_MAX) and
 // for %n, which the runtime refuses; out is then left as it was.
-bool appendFormatWide(std::wstring& out, const wchar_t* format, va_list args);
+CB_WIN32_API bool appendFormatWide(std::wstring& out, const wchar_t* format, va_list args);
 
 }  // namespace sim::win32

@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <string>
 
+#include "winexport.h"
+
 namespace sim::registry {
 
 // Keeps the registry in FILE from now on; keys open stay open and name the
@@ -24,10 +26,10 @@ namespace sim::registry {
 // are made at the first write (for a default location); otherwise writing
 // under a missing folder fails. An empty path keeps an empty registry in
 // memory only, as at start.
-void setFile(const std::string& path, bool createFolders = false);
-std::string file();
+CB_WIN32_API void setFile(const std::string& path, bool createFolders = false);
+CB_WIN32_API std::string file();
 
 // Keys opened or created and not closed yet (the predefined keys not counted).
-std::size_t openKeyCount();
+CB_WIN32_API std::size_t openKeyCount();
 
 }  // namespace sim::registry

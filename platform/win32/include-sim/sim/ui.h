@@ -20,13 +20,15 @@ struct MessageBoxRequest {
   UINT type;  // MB_* flags as given (buttons: type & MB_TYPEMASK)
 };
 
+// What GetOpenFileNameW and GetSaveFileNameW show (commdlg.h). The filter is
+// its pairs joined by '|': "CSV (*.csv)|*.csv|All Files (*.*)|*.*".
 struct FileDialogRequest {
   bool open;  // open or save-as
   std::wstring title, defaultExt, fileName, filter, initialDir;
-  DWORD flags;
+  DWORD flags;  // OFN_*
 };
 
-class UiDriver {
+class CB_WIN32_API UiDriver {
  public:
   virtual ~UiDriver();
   // The button chosen, as IDOK, IDCANCEL, IDYES ...
@@ -48,22 +50,22 @@ class UiDriver {
 // as characters), so the dialog's message loop and its PreTranslateMessage see
 // it. Returns the refusal, naming the dialog and the control, for an unknown,
 // disabled, hidden or read-only control or a malformed line; nothing is posted then.
-std::optional<std::wstring> performDialogLine(HWND dialog, const std::wstring& line);
+CB_WIN32_API std::optional<std::wstring> performDialogLine(HWND dialog, const std::wstring& line);
 // What a person reads of the dialog: its title, then each visible control in
 // tab order with its id, caption and state (checked, selected entry, text,
 // disabled), a list view as a table under its column titles. Lines end in '\n'.
-std::wstring describeDialog(HWND dialog);
+CB_WIN32_API std::wstring describeDialog(HWND dialog);
 
 // Not owned. With none installed a message box fails (0) and a file dialog is cancelled.
-void setDriver(UiDriver* driver);
-UiDriver* driver();
+CB_WIN32_API void setDriver(UiDriver* driver);
+CB_WIN32_API UiDriver* driver();
 
 // Answers from queues and logs every request. A box whose only button is OK
 // is answered IDOK without taking from the queue; an empty queue answers
 // IDCANCEL, and cancels a file dialog. Dialog lines are taken in order by
 // whichever dialog waits for input; a refused line is kept in dialogErrors()
 // and ends the input (the dialog is cancelled).
-class ScriptedDriver : public UiDriver {
+class CB_WIN32_API ScriptedDriver : public UiDriver {
  public:
   void pushAnswer(int id) { mAnswers.push_back(id); }
   void pushFile(std::optional<std::wstring> path) { mFiles.push_back(std::move(path)); }
