@@ -88,35 +88,26 @@ int ConsoleUiDriver::messageBox(const sim::ui::MessageBoxRequest& request) {
 std::optional<std::wstring> ConsoleUiDriver::fileDialog(const sim::ui::FileDialogRequest& request) {
   Session* s = session();
   if (!s) return std::nullopt;
-  std::wstring title = request.title.empty() ? std::wstring(request.open ? L"Open" : L"Save As") : request.title;
-  std::wstring prompt = L"\n[" + title + L"] Enter file name";
+  std::wstring prompt = L"\n[" + request.title + L"] Enter file name";
   if (!request.fileName.empty()) prompt += L" <" + request.fileName + L">";
   prompt += L": ";
-  sim::acad::commandLineWrite(prompt);
+  // The dialog itself adds the default extension, asks before replacing and
+  // refuses what its flags say must exist; here a host path becomes a Windows one.
   for (;;) {
+    sim::acad::commandLineWrite(prompt);
     auto answer = s->readAnswer();
     if (!answer) return std::nullopt;
     sim::acad::commandLineEcho(*answer);
-    std::wstring typed = *answer;
+    std::wstring typed = trimmed(*answer);
     if (lower(typed) == L"cancel") return std::nullopt;
     if (typed.empty()) typed = request.fileName;
-    if (!typed.empty() && !request.defaultExt.empty()) {
-      size_t nameStart = typed.find_last_of(L"\\/");
-      nameStart = nameStart == std::wstring::npos ? 0 : nameStart + 1;
-      if (typed.find(L'.', nameStart) == std::wstring::npos) {
-        std::wstring ext = request.defaultExt;
-        if (ext.front() == L'.') ext.erase(0, 1);
-        if (!ext.empty()) typed += L"." + ext;
-      }
+    if (typed.empty()) {
+      s->refuseAnswer(L"\nA file name is required.");
+      continue;
     }
     auto path = resolveUserPath(typed);
-    if (!path)
-      s->refuseAnswer(L"\n" + (typed.empty() ? std::wstring(L"A file name is required.") : typed + L" is not a valid path."));
-    else if (request.open && !fileExists(path->host))
-      s->refuseAnswer(L"\n" + path->windows + L" was not found.");
-    else
-      return path->windows;
-    sim::acad::commandLineWrite(prompt);
+    if (path) return path->windows;
+    s->refuseAnswer(L"\n" + typed + L" is not a valid path.");
   }
 }
 
