@@ -32,6 +32,15 @@ bool isComment(const std::wstring& line) {
   return !t.empty() && t[0] == L';';
 }
 
+// A line that acts on a modal dialog (ui_driver.cpp): its first word.
+bool isDialogLine(const std::wstring& line) {
+  const std::wstring t = upper(trim(line));
+  const std::wstring verb = t.substr(0, t.find_first_of(L" \t"));
+  for (const wchar_t* v : {L"CLICK", L"SELECT", L"CHECK", L"TYPE", L"PICKROW", L"SHOW", L"CANCEL"})
+    if (verb == v) return true;
+  return false;
+}
+
 // A line "^C" is Esc: it cancels the prompt it answers, and with it the command.
 bool isEscape(const std::wstring& line) { return upper(trim(line)) == L"^C"; }
 
@@ -210,7 +219,11 @@ void Session::runTyped(const std::wstring& typed, bool queued) {
   // A refused answer that no prompt asked again for (one too long for its
   // prompt cancels the command) still stops a script at its line.
   if (mRefused && mScript) fail(mRefusal);
-  if (outcome == sim::acad::CommandOutcome::kUnknown) {
+  if (outcome == sim::acad::CommandOutcome::kUnknown && isDialogLine(typed)) {
+    // Meant for a dialog that is not (or no longer) open: never a command.
+    sim::acad::commandLineWrite(L"\nNo dialog is open for \"" + trim(typed) + L"\".");
+    if (!queued && mScript) fail(L"No dialog is open for \"" + trim(typed) + L"\".");
+  } else if (outcome == sim::acad::CommandOutcome::kUnknown) {
     std::wstring name = upper(typed);
     sim::acad::commandLineWrite(L"\nUnknown command \"" + name + L"\".  Press F1 for help.");
     // At the keyboard one simply types again.

@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include <sim/host.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <vector>
 
@@ -37,6 +38,17 @@ std::wstring lower(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
   size_t b = s.find_first_not_of(L" \t"), e = s.find_last_not_of(L" \t");
   return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+}
+
+std::wstring trimmed(const std::wstring& s) {
+  size_t b = s.find_first_not_of(L" \t"), e = s.find_last_not_of(L" \t");
+  return b == std::wstring::npos ? std::wstring() : s.substr(b, e - b + 1);
+}
+
+std::wstring windowText(HWND wnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 // What Esc gives: Cancel where the box has it, otherwise its last way out.
@@ -76,35 +88,53 @@ int ConsoleUiDriver::messageBox(const sim::ui::MessageBoxRequest& request) {
 std::optional<std::wstring> ConsoleUiDriver::fileDialog(const sim::ui::FileDialogRequest& request) {
   Session* s = session();
   if (!s) return std::nullopt;
-  std::wstring title = request.title.empty() ? std::wstring(request.open ? L"Open" : L"Save As") : request.title;
-  std::wstring prompt = L"\n[" + title + L"] Enter file name";
+  std::wstring prompt = L"\n[" + request.title + L"] Enter file name";
   if (!request.fileName.empty()) prompt += L" <" + request.fileName + L">";
   prompt += L": ";
-  sim::acad::commandLineWrite(prompt);
+  // The dialog itself adds the default extension, asks before replacing and
+  // refuses what its flags say must exist; here a host path becomes a Windows one.
   for (;;) {
+    sim::acad::commandLineWrite(prompt);
     auto answer = s->readAnswer();
     if (!answer) return std::nullopt;
     sim::acad::commandLineEcho(*answer);
-    std::wstring typed = *answer;
+    std::wstring typed = trimmed(*answer);
     if (lower(typed) == L"cancel") return std::nullopt;
     if (typed.empty()) typed = request.fileName;
-    if (!typed.empty() && !request.defaultExt.empty()) {
-      size_t nameStart = typed.find_last_of(L"\\/");
-      nameStart = nameStart == std::wstring::npos ? 0 : nameStart + 1;
-      if (typed.find(L'.', nameStart) == std::wstring::npos) {
-        std::wstring ext = request.defaultExt;
-        if (ext.front() == L'.') ext.erase(0, 1);
-        if (!ext.empty()) typed += L"." + ext;
-      }
+    if (typed.empty()) {
+      s->refuseAnswer(L"\nA file name is required.");
+      continue;
     }
     auto path = resolveUserPath(typed);
-    if (!path)
-      s->refuseAnswer(L"\n" + (typed.empty() ? std::wstring(L"A file name is required.") : typed + L" is not a valid path."));
-    else if (request.open && !fileExists(path->host))
-      s->refuseAnswer(L"\n" + path->windows + L" was not found.");
-    else
-      return path->windows;
-    sim::acad::commandLineWrite(prompt);
+    if (path) return path->windows;
+    s->refuseAnswer(L"\n" + typed + L" is not a valid path.");
+  }
+}
+
+bool ConsoleUiDriver::dialogInput(HWND dialog) {
+  Session* s = session();
+  if (!s) return false;
+  const std::wstring title = windowText(dialog);
+  // A person sees the dialog when it opens; a script asks for it with show.
+  if (!s->scriptMode() && std::find(mShown.begin(), mShown.end(), dialog) == mShown.end()) {
+    mShown.push_back(dialog);
+    sim::acad::commandLineWrite(L"\n" + sim::ui::describeDialog(dialog));
+  }
+  for (;;) {
+    sim::acad::commandLineWrite(L"\n[" + title + L"] ");
+    auto answer = s->readAnswer();
+    if (!answer) return false;
+    sim::acad::commandLineEcho(*answer);
+    const std::wstring line = trimmed(*answer);
+    if (lower(line) == L"show") {
+      sim::acad::commandLineWrite(L"\n" + sim::ui::describeDialog(dialog));
+      continue;
+    }
+    if (auto refusal = sim::ui::performDialogLine(dialog, line)) {
+      s->refuseAnswer(L"\n" + *refusal);
+      continue;
+    }
+    return true;
   }
 }
 
