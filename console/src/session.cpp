@@ -135,7 +135,16 @@ std::optional<std::wstring> Session::readCommand() {
   }
 }
 
-std::optional<std::wstring> Session::nextLine(const std::wstring&) { return readInput(); }
+std::optional<std::wstring> Session::nextLine(const std::wstring&) {
+  auto line = readInput();
+  // Esc shows at the prompt it cancels: the command may go on (a dialog's
+  // pick cancelled brings the dialog back).
+  if (!line) {
+    sim::acad::commandLineWrite(L"\n*Cancel*");
+    mCancelShown = true;
+  }
+  return line;
+}
 
 std::optional<std::wstring> Session::readAnswer() { return readInput(); }
 
@@ -202,6 +211,7 @@ void Session::fail(const std::wstring& message) {
 
 void Session::runTyped(const std::wstring& typed, bool queued) {
   mRefused = false;
+  mCancelShown = false;
   std::wstring bare = stripPrefixes(typed);
   sim::acad::CommandOutcome outcome;
   const sim::acad::SysVarInfo* var = nullptr;
@@ -215,7 +225,8 @@ void Session::runTyped(const std::wstring& typed, bool queued) {
   } else {
     outcome = sim::acad::runCommand(typed);
   }
-  if (outcome == sim::acad::CommandOutcome::kCancelled) sim::acad::commandLineWrite(L"\n*Cancel*");
+  // Cancelled without a prompt that showed it (an answer too long for its buffer).
+  if (outcome == sim::acad::CommandOutcome::kCancelled && !mCancelShown) sim::acad::commandLineWrite(L"\n*Cancel*");
   // A refused answer that no prompt asked again for (one too long for its
   // prompt cancels the command) still stops a script at its line.
   if (mRefused && mScript) fail(mRefusal);

@@ -55,6 +55,7 @@ class Session : public sim::acad::InputSource {
   bool mFailed = false;
   bool mQuit = false;
   bool mRefused = false;
+  bool mCancelShown = false;  // the running command's cancel was shown at its prompt
   std::wstring mRefusal;
   std::wstring mDirectSysVar;
   std::wstring mLastAnswer;

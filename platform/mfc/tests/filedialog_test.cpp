@@ -81,7 +81,7 @@ TEST_F(FileDialogs, ChosenNames) {
       {L"C:\\Book", nullptr, L"C:\\Book", L""},
       {L"C:\\Book.", nullptr, L"C:\\Book.", L""},
       {nullptr, L"csv", nullptr, nullptr},
-      {L"C:\\DATA", L"csv", nullptr, nullptr},  // a folder names no file
+      {L"C:\\DATA", L"csv", nullptr, nullptr},  // a folder is opened; no name follows
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer ? sim::win32::toUtf8(c.answer) : "cancel");
@@ -128,6 +128,42 @@ TEST_F(FileDialogs, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes) {
   }
 }
 
+TEST_F(FileDialogs, ARefusedNameLeavesTheDialogOpenForAnother) {
+  const struct {
+    const char* what;
+    BOOL open;
+    DWORD flags;
+    const wchar_t* first;
+    const wchar_t* box;  // what the first answer brings; NULL: nothing
+    const wchar_t* second;
+    const wchar_t* path;
+  } cases[] = {
+      {"a file not to be replaced", FALSE, OFN_OVERWRITEPROMPT, L"C:\\data\\old",
+       L"old.csv already exists.\nDo you want to replace it?", L"C:\\data\\links", L"C:\\data\\links.csv"},
+      {"a missing file", TRUE, OFN_FILEMUSTEXIST, L"C:\\data\\links",
+       L"C:\\data\\links.csv\nFile not found.\nCheck the file name and try again.", L"C:\\data\\old",
+       L"C:\\data\\old.csv"},
+      // A bare name is in the folder the dialog shows.
+      {"a folder, opened", TRUE, OFN_FILEMUSTEXIST, L"C:\\data", nullptr, L"old", L"C:\\data\\old.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui = sim::ui::ScriptedDriver();
+    CFileDialog dlg(c.open, L"csv", nullptr, c.flags, kCsvFilter, &parent);
+    dlg.m_ofn.lpstrInitialDir = L"C:\\";
+    ui.pushFile(c.first);
+    if (c.box && !c.open) ui.pushAnswer(IDNO);
+    ui.pushFile(c.second);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetPathName(), c.path);
+    EXPECT_EQ(ui.fileRequests().size(), 2u);
+    ASSERT_EQ(ui.boxes().size(), c.box ? 1u : 0u);
+    if (c.box) {
+      EXPECT_EQ(ui.boxes()[0].text, c.box);
+    }
+  }
+}
+
 TEST_F(FileDialogs, OpenDialogRefusesWhatMustExist) {
   CFrameWnd frame;
   const HWND main = sim::win32::createWindow();
@@ -153,7 +189,7 @@ TEST_F(FileDialogs, OpenDialogRefusesWhatMustExist) {
     CFileDialog dlg(TRUE, L"*.xls;*.xlsx", nullptr, OFN_HIDEREADONLY | c.flags, excelFilter);
     ui.pushFile(c.answer);
     EXPECT_EQ(dlg.DoModal(), c.message ? IDCANCEL : IDOK);
-    ASSERT_EQ(ui.fileRequests().size(), 1u);
+    ASSERT_EQ(ui.fileRequests().size(), c.message ? 2u : 1u);  // a refused name is asked again
     EXPECT_TRUE(ui.fileRequests()[0].open);
     EXPECT_EQ(ui.fileRequests()[0].title, L"Open");
     EXPECT_EQ(ui.fileRequests()[0].filter,

@@ -81,46 +81,52 @@ BOOL runFileDialog(LPOPENFILENAMEW ofn, bool open) {
                                            ofn->Flags};
   sim::ui::UiDriver* driver = sim::ui::driver();
   if (!driver) return FALSE;
-  const auto answer = driver->fileDialog(request);
-  if (!answer || answer->empty()) return FALSE;
+  // As in Windows' dialog, a name it refuses (a box says why), a No to
+  // replacing a file and a folder (which it opens) leave it open for
+  // another name; only Cancel ends it without one.
+  std::wstring folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? std::wstring(ofn->lpstrInitialDir)
+                                                                       : sim::win32::toWindowsPath(".");
+  std::wstring path;
+  std::size_t name = 0;
+  for (;;) {
+    const auto answer = driver->fileDialog(request);
+    if (!answer || answer->empty()) return FALSE;
 
-  // A bare name is in the folder the dialog shows.
-  std::wstring typed = *answer;
-  if (PathIsRelativeW(typed.c_str())) {
-    std::wstring folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? std::wstring(ofn->lpstrInitialDir)
-                                                                         : sim::win32::toWindowsPath(".");
-    if (!isSeparator(folder.back())) folder += L'\\';
-    typed = folder + typed;
-  }
-  wchar_t canonical[MAX_PATH];
-  if (!PathCanonicalizeW(canonical, typed.c_str())) {
-    gExtendedError = FNERR_INVALIDFILENAME;
-    return FALSE;
-  }
-  std::wstring path = canonical;
-  // A folder is where Windows' dialog would go on looking; the driver has
-  // given its one answer, so nothing is chosen.
-  if (const auto mode = hostMode(path); mode && S_ISDIR(*mode)) return FALSE;
-  const std::size_t name = nameStart(path);
-  const std::wstring ext = defaultExtension(ofn->lpstrDefExt);
-  if (!ext.empty() && path.find(L'.', name) == std::wstring::npos) path += L'.' + ext;
-
-  const auto mode = hostMode(path);
-  if (ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) {
-    const auto folder = hostMode(path.substr(0, name));
-    if (!folder || !S_ISDIR(*folder)) {
-      refuse(*ofn, title, path + L"\nPath does not exist.\nCheck the path and try again.");
+    // A bare name is in the folder the dialog shows.
+    std::wstring typed = *answer;
+    if (PathIsRelativeW(typed.c_str())) typed = folder + (isSeparator(folder.back()) ? L"" : L"\\") + typed;
+    wchar_t canonical[MAX_PATH];
+    if (!PathCanonicalizeW(canonical, typed.c_str())) {
+      gExtendedError = FNERR_INVALIDFILENAME;
       return FALSE;
     }
-  }
-  if (open && (ofn->Flags & OFN_FILEMUSTEXIST) && !mode) {
-    refuse(*ofn, title, path + L"\nFile not found.\nCheck the file name and try again.");
-    return FALSE;
-  }
-  if (!open && (ofn->Flags & OFN_OVERWRITEPROMPT) && mode) {
-    const std::wstring question = path.substr(name) + L" already exists.\nDo you want to replace it?";
-    if (MessageBoxW(ofn->hwndOwner, question.c_str(), L"Confirm Save As", MB_YESNO | MB_ICONWARNING) != IDYES)
-      return FALSE;
+    path = canonical;
+    if (const auto mode = hostMode(path); mode && S_ISDIR(*mode)) {
+      folder = path;
+      continue;
+    }
+    name = nameStart(path);
+    const std::wstring ext = defaultExtension(ofn->lpstrDefExt);
+    if (!ext.empty() && path.find(L'.', name) == std::wstring::npos) path += L'.' + ext;
+
+    const auto mode = hostMode(path);
+    if (ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) {
+      const auto parent = hostMode(path.substr(0, name));
+      if (!parent || !S_ISDIR(*parent)) {
+        refuse(*ofn, title, path + L"\nPath does not exist.\nCheck the path and try again.");
+        continue;
+      }
+    }
+    if (open && (ofn->Flags & OFN_FILEMUSTEXIST) && !mode) {
+      refuse(*ofn, title, path + L"\nFile not found.\nCheck the file name and try again.");
+      continue;
+    }
+    if (!open && (ofn->Flags & OFN_OVERWRITEPROMPT) && mode) {
+      const std::wstring question = path.substr(name) + L" already exists.\nDo you want to replace it?";
+      if (MessageBoxW(ofn->hwndOwner, question.c_str(), L"Confirm Save As", MB_YESNO | MB_ICONWARNING) != IDYES)
+        continue;
+    }
+    break;
   }
 
   if (path.size() + 1 > ofn->nMaxFile) {

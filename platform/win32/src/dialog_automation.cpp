@@ -312,6 +312,8 @@ class Action {
     while (!line.empty() && (line.back() == L'\r' || line.back() == L'\n')) line.pop_back();
     line.erase(0, line.find_first_not_of(L' '));
     auto [verb, rest] = split(line);
+    // Verbs and on/off in any case, as the command line takes its words.
+    for (auto& c : verb) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
     if (verb == L"cancel") return rest.empty() ? cancel() : malformed();
     if (verb == L"click") return click(trimmed(rest));
     if (verb == L"type") {
@@ -427,13 +429,14 @@ class Action {
 
   std::optional<std::wstring> check(const std::wstring& id, const std::wstring& value) const {
     HWND c = nullptr;
-    if (value != L"on" && value != L"off") return malformed();
+    const bool on = equalNoCase(value, L"on");
+    if (!on && !equalNoCase(value, L"off")) return malformed();
     if (auto refusal = find(id, c)) return refusal;
     const Kind kind = kindOf(c);
     if (kind != Kind::CheckBox && kind != Kind::Radio)
       return refuse(control(c) + L" is not a check box or a radio button");
     const auto state = static_cast<WPARAM>(SendMessageW(c, BM_GETCHECK, 0, 0));
-    const WPARAM wanted = value == L"on" ? BST_CHECKED : BST_UNCHECKED;
+    const WPARAM wanted = on ? BST_CHECKED : BST_UNCHECKED;
     if (state == wanted) return std::nullopt;
     if (kind == Kind::Radio && wanted == BST_UNCHECKED)
       return refuse(control(c) + L" is a radio button: it is cleared by choosing another");

@@ -428,6 +428,15 @@ TEST_F(Dialogs, CheckAndSelectActOnlyWhereTheStateDiffers) {
   EXPECT_EQ(itemText(dialog, 103), L"alpha");
 }
 
+TEST_F(Dialogs, VerbsAndSwitchesInAnyCase) {
+  modeless();
+  for (const wchar_t* line : {L"Check 105 ON", L"SELECT 103 #0", L"Type 101 x", L"CLICK relative"})
+    EXPECT_EQ(sim::ui::performDialogLine(dialog, line), std::nullopt) << sim::win32::toUtf8(line);
+  pump();
+  EXPECT_EQ(session.events, (std::vector<Event>{command(105, BN_CLICKED), command(103, CBN_SELCHANGE),
+                                                command(101, EN_CHANGE), command(107, BN_CLICKED)}));
+}
+
 TEST_F(Dialogs, DialogKeysEscEnterAndTab) {
   modeless();
   auto focusId = [] { return GetDlgCtrlID(GetFocus()); };
