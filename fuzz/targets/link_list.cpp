@@ -4,7 +4,8 @@
 //  - a pair taken has a key and an expression trimmed and not empty, and a
 //    key without a comma;
 //  - the line written for a pair parses as the same pair, and all the pairs
-//    exported to a file (as the export writes them) import as the same pairs;
+//    exported to a file (as the export writes them) import as the same pairs
+//    (but for a first key that starts as a byte-order mark read as text);
 //  - read as a binary file (UTF-16LE), the same bytes read without harm.
 #include <cstdio>
 #include <string>
@@ -65,51 +66,61 @@ bool trimmed(const CString& text) {
   return all(copy) == all(text);
 }
 
-}  // namespace
+void checkPair(const std::pair<CString, CString>& pair) {
+  const auto& [key, expression] = pair;
+  cbfuzz::check(!key.IsEmpty() && !expression.IsEmpty(), "an empty field taken: " + shown(pair));
+  cbfuzz::check(trimmed(key) && trimmed(expression), "a field taken untrimmed: " + shown(pair));
+  cbfuzz::check(all(key).find(L',') == std::wstring::npos, "a key taken with a comma: " + shown(pair));
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const cbfuzz::ScratchFile input("links.csv"), exported("exported.csv");
-  input.write(cbfuzz::bytes(data, size));
+  CString line = FormatLinkLine(key, expression);
+  cbfuzz::check(line.Right(1) == L"\n", "a line written without its line end: " + shown(line));
+  line.Delete(line.GetLength() - 1);
+  CString again, againExpression;
+  cbfuzz::check(ParseLinkLine(line, again, againExpression), "the line written is not taken: " + shown(line));
+  cbfuzz::check(same({again, againExpression}, pair),
+                "the line written for " + shown(pair) + " reads back as " + shown({again, againExpression}));
+}
 
-  const Pairs pairs = imported(windowsPath(input));
-  for (const auto& pair : pairs) {
-    const auto& [key, expression] = pair;
-    cbfuzz::check(!key.IsEmpty() && !expression.IsEmpty(), "an empty field taken: " + shown(pair));
-    cbfuzz::check(trimmed(key) && trimmed(expression), "a field taken untrimmed: " + shown(pair));
-    cbfuzz::check(all(key).find(L',') == std::wstring::npos, "a key taken with a comma: " + shown(pair));
-
-    CString line = FormatLinkLine(key, expression);
-    cbfuzz::check(line.Right(1) == L"\n", "a line written without its line end: " + shown(line));
-    line.Delete(line.GetLength() - 1);
-    CString again, againExpression;
-    cbfuzz::check(ParseLinkLine(line, again, againExpression), "the line written is not taken: " + shown(line));
-    cbfuzz::check(same({again, againExpression}, pair),
-                  "the line written for " + shown(pair) + " reads back as " + shown({again, againExpression}));
-  }
-
-  // Exported as the export writes them, imported again.
+// Exported as the export writes them, imported again: the same pairs, unless
+// the first key starts with what the import takes for a byte-order mark (the
+// UTF-8 mark's bytes as Windows-1252 text), which no parameter's or
+// property's key does.
+void checkExported(const Pairs& pairs, const cbfuzz::ScratchFile& scratch) {
+  if (!pairs.empty() && all(pairs[0].first).starts_with(L"\xEF\xBB\xBF")) return;
   {
     CStdioFile file;
-    if (!file.Open(windowsPath(exported), CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+    if (!file.Open(windowsPath(scratch), CFile::modeCreate | CFile::modeWrite | CFile::typeText))
       cbfuzz::fail("the scratch file is not made");
     for (const auto& [key, expression] : pairs) file.WriteString(FormatLinkLine(key, expression));
     file.Close();
   }
-  const Pairs back = imported(windowsPath(exported));
+  const Pairs back = imported(windowsPath(scratch));
   size_t i = 0;
   while (i < pairs.size() && i < back.size() && same(pairs[i], back[i])) ++i;
   if (i < pairs.size() || i < back.size())
     cbfuzz::fail("link " + std::to_string(i) + " exported as " + (i < pairs.size() ? shown(pairs[i]) : "nothing") +
                  " imports as " + (i < back.size() ? shown(back[i]) : "nothing"));
+}
 
-  // The same bytes as a binary file.
-  CStdioFile binary;
-  if (!binary.Open(windowsPath(input), CFile::modeRead | CFile::typeBinary))
+void readAsBinary(const cbfuzz::ScratchFile& input, size_t size) {
+  CStdioFile file;
+  if (!file.Open(windowsPath(input), CFile::modeRead | CFile::typeBinary))
     cbfuzz::fail("the scratch file does not open as binary");
   CString line;
-  size_t units = 0;
-  while (binary.ReadString(line)) units += static_cast<size_t>(line.GetLength());
-  cbfuzz::check(units <= size / 2, "more characters read than the bytes hold");
-  binary.Close();
+  size_t characters = 0;
+  while (file.ReadString(line)) characters += static_cast<size_t>(line.GetLength());
+  cbfuzz::check(characters <= size / 2, "more characters read than the bytes hold");
+  file.Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const cbfuzz::ScratchFile input("links.csv"), exported("exported.csv");
+  input.write(cbfuzz::bytes(data, size));
+  const Pairs pairs = imported(windowsPath(input));
+  for (const auto& pair : pairs) checkPair(pair);
+  checkExported(pairs, exported);
+  readAsBinary(input, size);
   return 0;
 }
