@@ -31,6 +31,16 @@ BOOL ParseLinkLine(const CString& line, CString& key, CString& cellExpression) {
   return !key.IsEmpty() && !cellExpression.IsEmpty();
 }
 
+void ReadLinkLines(CStdioFile& file, CStringArray& lines) {
+  CString line;
+  for (bool first = true; file.ReadString(line); first = false) {
+    if (first)
+      for (const wchar_t* mark : kByteOrderMarks)
+        if (line.Find(mark) == 0) line.Delete(0, static_cast<int>(wcslen(mark)));
+    if (!line.IsEmpty() && line.Find(L',') != 0) lines.Add(line);
+  }
+}
+
 void CParametersManagerDialog::OnExportLinks() {
   CFileDialog dialog(FALSE, L"csv", L"Untitled", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
   if (dialog.DoModal() != IDOK) return;
@@ -67,13 +77,7 @@ void CParametersManagerDialog::OnImportLinks() {
   }
   CStringArray lines;
   try {
-    CString line;
-    for (bool first = true; file.ReadString(line); first = false) {
-      if (first)
-        for (const wchar_t* mark : kByteOrderMarks)
-          if (line.Find(mark) == 0) line.Delete(0, static_cast<int>(wcslen(mark)));
-      if (!line.IsEmpty() && line.Find(L',') != 0) lines.Add(line);
-    }
+    ReadLinkLines(file, lines);
     file.Close();
   } catch (CException* e) {
     e->ReportError();

@@ -339,7 +339,9 @@ class CB_MFC_API CStdioFile : public CFile {
 
   // The next line without its line end; FALSE at the end of the file. An
   // empty line is TRUE with an empty string, a last line without a line end
-  // TRUE with its text. Throws CFileException* when reading fails.
+  // TRUE with its text. A NUL ends a line's text (the rest of the line is
+  // lost); a line that starts with one is FALSE. Throws CFileException* when
+  // reading fails.
   virtual BOOL ReadString(CString& rString);
   // Throws CFileException* (diskFull) when writing fails.
   virtual void WriteString(LPCTSTR lpsz);

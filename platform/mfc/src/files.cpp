@@ -441,6 +441,13 @@ BOOL CStdioFile::ReadString(CString& rString) {
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.erase(line.size() - 2, 1);
     text = converters().fromAnsi(line);
   }
+  // MFC reads the line as a C string: a NUL ends its text, the rest of the
+  // line is lost, and a line that starts with one reads as FALSE, as the end
+  // of the file does.
+  if (const std::size_t nul = text.find(L'\0'); nul != std::wstring::npos) {
+    text.resize(nul);
+    if (text.empty()) return FALSE;
+  }
   if (!text.empty() && text.back() == L'\n') text.pop_back();
   rString = CString(text.data(), static_cast<int>(text.size()));
   return TRUE;

@@ -91,6 +91,8 @@ TEST_F(Files, ReadsLinesEndedByCrLfOrLf) {
       {"a\n\x1A"
        "b\n",
        {L"a"}},  // Ctrl+Z ends a text file
+      {std::string("a\0b,c\nd\n", 8), {L"a", L"d"}},  // a NUL ends the line's text
+      {std::string("a\n\0b\n", 5), {L"a"}},          // first on a line, it reads as the end
   };
   for (const auto& c : cases) {
     store("in.csv", c.content);

@@ -1,21 +1,17 @@
 // GDI bitmaps made from a module's bitmap resources.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "bitmaps.h"
 #include "resfile.h"
 #include "windows.h"
-
-// An HBITMAP points at one of these: a bitmap of the screen's format, 32 bits
-// a pixel (0x00RRGGBB), rows top-down.
-struct HBITMAP__ {
-  LONG width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-};
 
 namespace {
 
@@ -43,21 +39,31 @@ struct Bytes {
   }
 };
 
-// One channel of a bit-fields pixel, scaled to 8 bits.
+// A bit-fields mask's bits must be contiguous, as BI_BITFIELDS asks.
+bool contiguous(std::uint32_t mask) {
+  const std::uint32_t low = mask ? mask >> std::countr_zero(mask) : 0;
+  return (low & (low + 1)) == 0;
+}
+
+// One channel of a bit-fields pixel (under a contiguous mask), scaled to 8 bits.
 std::uint32_t channel(std::uint32_t value, std::uint32_t mask) {
   if (!mask) return 0;
-  int shift = 0;
-  while (!((mask >> shift) & 1)) ++shift;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
   const std::uint32_t max = mask >> shift;
-  int bits = 0;
-  while ((max >> bits) & 1) ++bits;
   const std::uint32_t v = (value & mask) >> shift;
   return bits >= 8 ? v >> (bits - 8) : (v * 255 + max / 2) / max;
 }
 
-// A packed DIB (the header, its masks or palette, the bits), as RT_BITMAP
-// resources hold it.
-std::optional<HBITMAP__> decodeDib(const Bytes& b) {
+HBITMAP__* liveBitmap(HGDIOBJ object) {
+  auto it = gBitmaps.find(object);
+  return it == gBitmaps.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+std::optional<HBITMAP__> sim::win32::decodeDib(const BYTE* data, std::size_t size) {
+  const Bytes b{data, size};
   if (b.size < kInfoHeader) return std::nullopt;
   const DWORD headerSize = b.dword(0);
   if (headerSize < kInfoHeader || headerSize > b.size) return std::nullopt;
@@ -86,6 +92,7 @@ std::optional<HBITMAP__> decodeDib(const Bytes& b) {
     const size_t masksAt = headerSize >= kInfoHeader + 12 ? kInfoHeader : headerSize;
     if (masksAt + 12 > b.size) return std::nullopt;
     for (int i = 0; i < 3; ++i) masks[i] = b.dword(masksAt + 4 * i);
+    if (!std::all_of(std::begin(masks), std::end(masks), contiguous)) return std::nullopt;
     if (masksAt == headerSize) at += 12;
   }
   if (bitCount <= 8 && (colorsUsed == 0 || colorsUsed > (1u << bitCount))) colorsUsed = 1u << bitCount;
@@ -123,13 +130,6 @@ std::optional<HBITMAP__> decodeDib(const Bytes& b) {
   return bitmap;
 }
 
-HBITMAP__* liveBitmap(HGDIOBJ object) {
-  auto it = gBitmaps.find(object);
-  return it == gBitmaps.end() ? nullptr : it->second.get();
-}
-
-}  // namespace
-
 HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
   // The system's own bitmaps (a NULL instance) are not there.
   if (!instance) {
@@ -139,7 +139,7 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
   std::shared_ptr<const sim::win32::ResourceDirectory> keep;
   const sim::win32::ResourceEntry* entry = sim::win32::findModuleResource(instance, name, RT_BITMAP, &keep);
   if (!entry) return nullptr;
-  std::optional<HBITMAP__> decoded = decodeDib(Bytes{entry->data, entry->size});
+  std::optional<HBITMAP__> decoded = sim::win32::decodeDib(entry->data, entry->size);
   if (!decoded) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // A compiled resource file (.res), as a resource compiler writes it and a
 // module carries it: read in place, so each resource's bytes stay where the
-// module holds them. Private to the win32 library.
+// module holds them. Private to the win32 library; its reader is exported for
+// the resource fuzz target.
 #include <windows.h>
 
 #include <array>
@@ -32,7 +33,7 @@ struct ResourceDirectory {
   // case): of the neutral language if there is one, else of US English, else
   // the first. nullptr, with ERROR_RESOURCE_TYPE_NOT_FOUND or
   // ERROR_RESOURCE_NAME_NOT_FOUND in *error, when there is none.
-  const ResourceEntry* find(const NameOrId& type, const NameOrId& name, DWORD* error) const;
+  CB_WIN32_API const ResourceEntry* find(const NameOrId& type, const NameOrId& name, DWORD* error) const;
   bool holds(const ResourceEntry* entry) const {
     return !entries.empty() && entry >= entries.data() && entry < entries.data() + entries.size();
   }
@@ -42,7 +43,7 @@ struct ResourceDirectory {
 // DWORD-aligned). The entries point into data, which must outlive the result.
 // nullopt, with what is wrong and where in *error, for bytes that are not a
 // whole resource file.
-std::optional<ResourceDirectory> parseResourceFile(const BYTE* data, size_t size, std::string* error);
+CB_WIN32_API std::optional<ResourceDirectory> parseResourceFile(const BYTE* data, size_t size, std::string* error);
 
 // A type or name argument as the resource functions take it: an id
 // (MAKEINTRESOURCE), a string, or a string "#123" meaning the id 123.

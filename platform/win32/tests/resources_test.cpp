@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cbtest/dialog_header.h"
@@ -149,6 +150,7 @@ TEST_F(Resources, BitmapsOfEachLayoutBecomeScreenBitmaps) {
       {L"top_down", 3, 2,
        {bgr(255, 0, 0), bgr(0, 255, 0), bgr(0, 0, 255), bgr(255, 255, 255), bgr(0, 0, 0), bgr(0x12, 0x34, 0x56)}},
       {L"Bit_Fields", 2, 2, {bgr(255, 0, 0), bgr(0, 255, 0), bgr(0, 0, 255), bgr(255, 255, 255)}},
+      {L"FULL_MASK", 2, 1, {bgr(0x12, 0x56, 0x78), bgr(0xFF, 0, 0)}},
   };
   for (const Case& c : cases) {
     const std::string name = sim::win32::toUtf8(IS_INTRESOURCE(c.name) ? L"#300" : c.name);
@@ -169,9 +171,12 @@ TEST_F(Resources, BitmapsOfEachLayoutBecomeScreenBitmaps) {
     EXPECT_EQ(GetObjectW(bitmap, sizeof bm, &bm), 0) << name;
   }
 
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(LoadBitmapW(module, L"SHORT_BITS"), nullptr) << "its rows run past its data";
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  for (auto [name, why] : {std::pair{L"SHORT_BITS", "its rows run past its data"},
+                           {L"SPLIT_MASK", "a colour mask's bits are not contiguous"}}) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(LoadBitmapW(module, name), nullptr) << why;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA)) << why;
+  }
   EXPECT_EQ(LoadBitmapW(module, L"Config"), nullptr) << "a resource of another type";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
 }

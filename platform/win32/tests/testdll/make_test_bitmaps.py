@@ -8,6 +8,8 @@ pixels):
   top_down.bmp    3 x 2, 24 bits a pixel, top-down (negative height), rows padded
   bit_fields.bmp  2 x 2, 16 bits a pixel, 5-6-5 bit fields, a V5 header
   short_bits.bmp  2 x 2, 24 bits a pixel, its last row cut off
+  full_mask.bmp   2 x 1, 32 bits a pixel, bit fields, red's mask all 32 bits
+  split_mask.bmp  1 x 1, 16 bits a pixel, bit fields, red's mask not contiguous
 
 usage: make_test_bitmaps.py OUT_DIR
 """
@@ -68,6 +70,19 @@ def short_bits():
     return whole[:-8]
 
 
+def full_mask():
+    # Red takes the pixel's top byte; green and blue overlap it, as masks may.
+    info = info_header(2, 1, 32, compression=3)
+    masks = struct.pack("<III", 0xFFFFFFFF, 0x0000FF00, 0x000000FF)
+    return bmp(info, masks, struct.pack("<II", 0x12345678, 0xFF000000))
+
+
+def split_mask():
+    info = info_header(1, 1, 16, compression=3)
+    masks = struct.pack("<III", 0x80FF, 0x07E0, 0x001F)  # bit fields must be contiguous
+    return bmp(info, masks, struct.pack("<HH", 0xFFFF, 0))
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
@@ -75,7 +90,7 @@ def main(argv):
     out = Path(argv[1])
     out.mkdir(parents=True, exist_ok=True)
     for name, make in [("four_bit", four_bit), ("top_down", top_down), ("bit_fields", bit_fields),
-                       ("short_bits", short_bits)]:
+                       ("short_bits", short_bits), ("full_mask", full_mask), ("split_mask", split_mask)]:
         (out / f"{name}.bmp").write_bytes(make())
     return 0
 
