@@ -31,7 +31,6 @@ const size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
 void CmdTest() { RunTableStyleCommand(); }
 
 void CmdLoadMenu() { Menu::Load(); }
-
 void CmdAbout() {}
 void CmdSupport() {}
 void CmdWebsite() {}

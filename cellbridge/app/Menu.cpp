@@ -43,8 +43,10 @@ void Menu::Load() {
     Place();
   }
   if (!acedIsMenuGroupLoaded(kGroup))
-    acutPrintf(L"\nFailed to load the menu and toolbar of %s. Please load %s.cuix from the installation folder of %s manually.",
-               Product::kName, Product::kName, Product::kName);
+    acutPrintf(
+        L"\nFailed to load the menu and toolbar of %s. Please load %s.cuix from the installation folder of %s "
+        L"manually.",
+        Product::kName, Product::kName, Product::kName);
 }
 
 void Menu::Place() {

@@ -137,12 +137,17 @@ TEST_F(Menu, LoadMenuLoadsTheFileBesideTheModuleAndPlacesIt) {
   EXPECT_TRUE(acedIsMenuGroupLoaded(L"Cellbridge"));
   EXPECT_EQ(position(), 11) << "in front of Window and Help";
   EXPECT_EQ(activeMenu(), std::nullopt) << "only the initialisation stores that the menu was placed";
-  // Every command of the module has its item in the menu.
+  // Every command of the module has its labelled item in the menu, and the
+  // menu file has a toolbar.
   const sim::acad::MenuGroup* group = sim::acad::findMenuGroup(L"Cellbridge");
   ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->menus.at(0).alias, L"POP1");
+  EXPECT_FALSE(group->toolbars.empty());
   std::vector<std::wstring> macros;
-  for (const auto& item : group->menus.at(0).items)
+  for (const auto& item : group->menus.at(0).items) {
+    EXPECT_FALSE(item.label.empty());
     if (!item.macro.empty()) macros.push_back(item.macro);
+  }
   std::unique_ptr<AcEdCommandIterator> it(acedRegCmds->iterator());
   for (; !it->done(); it->next()) {
     if (std::wstring(it->commandGroup()) != L"CellBrg") continue;

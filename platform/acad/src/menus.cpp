@@ -2,16 +2,17 @@
 // acedIsMenuGroupLoaded over them.
 #include "sim/menus.h"
 
-#include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <map>
 #include <memory>
+#include <pugixml.hpp>
 
-#include "acedads.h"
 #include "aced.h"
+#include "acedads.h"
 #include "hoststate.h"
 #include "sim/win32.h"
 
@@ -254,7 +255,8 @@ int acedMenuCmd(const ACHAR* command) {
   const MenuGroup* group = groupNamed(target.substr(0, dot));
   const PopMenu* menu = group ? popMenu(*group, target.substr(dot + 1)) : nullptr;
   if (!menu) return RTERROR;
-  std::erase_if(state.bar, [&](const BarMenu& b) { return sameName(b.group, group->name) && sameName(b.alias, menu->alias); });
+  std::erase_if(state.bar,
+                [&](const BarMenu& b) { return sameName(b.group, group->name) && sameName(b.alias, menu->alias); });
   const size_t at = std::min(static_cast<size_t>(n - 1), state.bar.size());
   state.bar.insert(state.bar.begin() + static_cast<std::ptrdiff_t>(at), BarMenu{group->name, menu->alias});
   return RTNORM;

@@ -1,5 +1,7 @@
 // Menu groups read from customisation packages, the menu bar and acedMenuCmd
 // over it, and acedCommandS running a command with its answers.
+#include "sim/menus.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +11,6 @@
 #include "arxHeaders.h"
 #include "cbtest/process.h"
 #include "sim/host.h"
-#include "sim/menus.h"
 #include "sim/win32.h"
 
 namespace {
@@ -131,17 +132,16 @@ TEST_F(Menus, GroupsLoadOnceAndUnloadWithTheirMenus) {
 TEST_F(Menus, TheBarStartsWithTheHostsMenusAndAnswersQueries) {
   std::vector<std::wstring> names;
   for (const auto& m : sim::acad::menuBar()) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"&File", L"&Edit", L"&View", L"&Insert", L"F&ormat", L"&Tools",
-                                              L"&Draw", L"Dime&nsion", L"&Modify", L"P&arametric", L"&Window",
-                                              L"&Help"}));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"&File", L"&Edit", L"&View", L"&Insert", L"F&ormat", L"&Tools", L"&Draw",
+                                              L"Dime&nsion", L"&Modify", L"P&arametric", L"&Window", L"&Help"}));
   struct Case {
     const wchar_t* command;
     int result;
   } cases[] = {
-      {L"P1.1=?", RTKWORD}, {L"p12.1=?", RTKWORD}, {L"P1.4=?", RTKWORD},  {L"P13.1=?", RTERROR},
-      {L"P1.5=?", RTERROR}, {L"P0.1=?", RTERROR},  {L"P1.0=?", RTERROR},  {L"P1.1", RTERROR},
-      {L"P.1=?", RTERROR},  {L"X1.1=?", RTERROR},  {L"P3=+Nowhere.pop1", RTERROR},
-      {L"P3=+ACAD.POP99", RTERROR}, {L"P3=+ACAD", RTERROR}, {L"P3=-", RTERROR},
+      {L"P1.1=?", RTKWORD},   {L"p12.1=?", RTKWORD}, {L"P1.4=?", RTKWORD},           {L"P13.1=?", RTERROR},
+      {L"P1.5=?", RTERROR},   {L"P0.1=?", RTERROR},  {L"P1.0=?", RTERROR},           {L"P1.1", RTERROR},
+      {L"P.1=?", RTERROR},    {L"X1.1=?", RTERROR},  {L"P3=+Nowhere.pop1", RTERROR}, {L"P3=+ACAD.POP99", RTERROR},
+      {L"P3=+ACAD", RTERROR}, {L"P3=-", RTERROR},
   };
   for (const Case& c : cases) EXPECT_EQ(acedMenuCmd(c.command), c.result) << sim::win32::toUtf8(c.command);
   EXPECT_EQ(acedMenuCmd(nullptr), RTERROR);
