@@ -4,11 +4,15 @@
 #include "app/Commands.h"
 #include "app/DocData.h"
 #include "app/HostInfo.h"
+#include "app/Menu.h"
 #include "app/Product.h"
 #include "app/Reactors.h"
 #include "app/Registry.h"
 
 AC_IMPLEMENT_EXTENSION_MODULE(CellbridgeDLL)
+
+// Kept by DllMain; the module's folder (its menu file) is found through it.
+HINSTANCE _hdllInstance = nullptr;
 
 CCellBrgApp::CCellBrgApp() = default;
 
@@ -23,6 +27,7 @@ AcRx::AppRetCode CCellBrgApp::On_kInitAppMsg(void* pkt) {
   }
   DetermineHostIdentity();
   CRegistry::SetRegistryKey(Product::kCompany);
+  Menu::CheckAtInitialisation();
   if (!m_editorReactor) m_editorReactor = std::make_unique<AsdkEditorReactor>();
   DocVars().attachCurrentDatabase();
   return AcRx::kRetOK;

@@ -6,8 +6,6 @@
 
 #include "app/CellbridgeApp.h"
 
-HINSTANCE _hdllInstance = nullptr;
-
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID /*reserved*/) {
   if (reason == DLL_PROCESS_ATTACH) {
     _hdllInstance = hInstance;

@@ -2,6 +2,7 @@
 
 #include <AcExtensionModule.h>
 
+#include "app/Menu.h"
 #include "app/Product.h"
 #include "ui/ParametersManagerDialog.h"
 #include "workflows/TableStyleCommand.h"
@@ -29,7 +30,7 @@ const size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
 
 void CmdTest() { RunTableStyleCommand(); }
 
-void CmdLoadMenu() {}
+void CmdLoadMenu() { Menu::Load(); }
 void CmdAbout() {}
 void CmdSupport() {}
 void CmdWebsite() {}

@@ -18,6 +18,7 @@
 #include "dynprop_command.h"
 #include "insert_command.h"
 #include "layer_command.h"
+#include "menu_commands.h"
 #include "parameters.h"
 #include "paths.h"
 #include "prompts.h"
@@ -410,6 +411,8 @@ const HostCommand kCommands[] = {
     {L"UCS", cmdUcs, ACRX_CMD_MODAL},
     {L"SWITCH", cmdSwitch, ACRX_CMD_SESSION},
     {L"-DATALINK", cmdDataLink, ACRX_CMD_MODAL},
+    {L"MENULOAD", cmdMenuLoad, ACRX_CMD_MODAL},  {L"MENUUNLOAD", cmdMenuUnload, ACRX_CMD_MODAL},
+    {L"-MENUBAR", cmdMenuBar, ACRX_CMD_MODAL},
 };
 
 }  // namespace

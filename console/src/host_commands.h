@@ -1,7 +1,8 @@
 #pragma once
 // The host's own commands (NEW, OPEN, SAVE, SAVEAS, CLOSE, QUIT, ARXLOAD,
 // ARXUNLOAD, SETVAR, LIST, ERASE, REGEN, -PARAMETERS, XDATA, XDLIST,
-// -LAYER, -INSERT, -TABLE, TABLEDIT, -DYNPROP, -DYNBLOCK, UCS): real commands of the group "ACAD" on the command stack, so editor
+// -LAYER, -INSERT, -TABLE, TABLEDIT, -DYNPROP, -DYNBLOCK, UCS, MENULOAD,
+// MENUUNLOAD, -MENUBAR): real commands of the group "ACAD" on the command stack, so editor
 // reactors see them as any other.
 #include <dbid.h>
 

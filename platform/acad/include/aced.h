@@ -60,6 +60,8 @@ ACCORE_PORT int ads_regen();
 // Evaluates an expression when the command line is next idle.
 ACCORE_PORT int ads_queueexpr(const ACHAR* expression);
 #define acedQueueExpr ads_queueexpr
+// Whether a customisation (menu) group of that name is loaded, in any case.
+ACCORE_PORT bool acedIsMenuGroupLoaded(const ACHAR* groupName);
 // The host's main window, the parent of dialogs and message boxes.
 ACCORE_PORT CMDIFrameWnd* acedGetAcadFrame();
 

@@ -45,3 +45,9 @@ ACCORE_PORT int acedRedraw(const ads_name ent, int mode);
 // Erases the entity, or brings it back when it was erased. RTERROR for a name
 // that names no entity or when the host refuses (a locked layer).
 ACDBCORE2D_PORT int acdbEntDel(const ads_name ent);
+
+// Menu commands in the form MENUCMD takes for pull-down menus of the menu bar:
+// "Pn.m=?" asks the state of item m of the bar's n-th menu (RTKWORD when it
+// exists); "Pn=+GROUP.ALIAS" shows a loaded group's menu at position n
+// (RTNORM). RTERROR for other texts, a missing menu or item, an unknown group.
+ACCORE_PORT int acedMenuCmd(const ACHAR* command);

@@ -11,6 +11,7 @@
 #include "acdocman.h"
 #include "aced.h"
 #include "acedads.h"
+#include "acedCmdNF.h"
 #include "acedsel.h"
 #include "acrxEntryPoint.h"
 #include "acedunits.h"

@@ -1,5 +1,6 @@
 // The command stack and the running of commands.
 #include <algorithm>
+#include <cstdarg>
 #include <cwctype>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "accmd.h"
 #include "aced.h"
+#include "acedCmdNF.h"
 #include "hoststate.h"
 #include "sim/host.h"
 
@@ -273,3 +275,88 @@ void detail::resetCommands() {
 }
 
 }  // namespace sim::acad
+
+namespace {
+
+// A nested command's answers: the strings given with it, in order.
+class GivenAnswers : public sim::acad::InputSource {
+ public:
+  explicit GivenAnswers(std::vector<std::wstring> answers) : mAnswers(std::move(answers)) {}
+  std::optional<std::wstring> nextLine(const std::wstring&) override {
+    if (mNext >= mAnswers.size()) return std::nullopt;
+    return mAnswers[mNext++];
+  }
+
+ private:
+  std::vector<std::wstring> mAnswers;
+  size_t mNext = 0;
+};
+
+}  // namespace
+
+int acedCommandS(int rtype, ...) {
+  std::vector<std::wstring> tokens;
+  va_list args;
+  va_start(args, rtype);
+  bool strings = true;
+  for (int type = rtype; type != RTNONE && type != 0; type = va_arg(args, int)) {
+    if (type != RTSTR) {
+      strings = false;  // its value's type is unknown: nothing after it can be read
+      break;
+    }
+    const ACHAR* value = va_arg(args, const ACHAR*);
+    tokens.emplace_back(value ? value : L"");
+  }
+  va_end(args);
+  if (!strings || tokens.empty()) return RTERROR;
+
+  const std::wstring name = trimmed(tokens.front());
+  sim::acad::commandLineWrite(L"\nCommand: " + name);
+  AcEdCommand* cmd = commandStack().lookupCmd(name.c_str(), false, true);
+  if (!cmd) {
+    sim::acad::detail::notifyUnknownCommand(name.c_str());
+    sim::acad::commandLineWrite(L"\nUnknown command \"" + name + L"\".  Press F1 for help.");
+    return RTERROR;
+  }
+  const std::wstring global = cmd->globalName();
+  const AcRxFunctionPtr function = cmd->functionAddr();
+
+  // The caller's command goes on afterwards as it was: its own answers, its
+  // own cancelled and failed marks.
+  GivenAnswers answers(std::vector<std::wstring>(tokens.begin() + 1, tokens.end()));
+  struct Nested {
+    RunState& s;
+    RunState outer;
+    sim::acad::InputSource* source;
+    Nested(RunState& s, sim::acad::InputSource* answers)
+        : s(s), outer{s.active, s.cancelled, s.failed, {}}, source(sim::acad::detail::swapInputSource(answers)) {
+      s.active = true;
+      s.cancelled = s.failed = false;
+    }
+    ~Nested() {
+      sim::acad::detail::swapInputSource(source);
+      s.active = outer.active;
+      s.cancelled = outer.cancelled;
+      s.failed = outer.failed;
+    }
+  } nested(runState(), &answers);
+
+  sim::acad::detail::notifyCommandWillStart(global.c_str());
+  try {
+    function();
+  } catch (...) {
+    sim::acad::detail::notifyCommandFailed(global.c_str());
+    throw;
+  }
+  RunState& state = runState();
+  if (state.cancelled) {
+    sim::acad::detail::notifyCommandCancelled(global.c_str());
+    return RTCAN;
+  }
+  if (state.failed) {
+    sim::acad::detail::notifyCommandFailed(global.c_str());
+    return RTERROR;
+  }
+  sim::acad::detail::notifyCommandEnded(global.c_str());
+  return RTNORM;
+}

@@ -82,6 +82,7 @@ void resetHost() {
   detail::resetInput();
   detail::resetEditorInput();
   detail::resetStatusBar();
+  detail::resetMenus();
   detail::resetCommandLine();
   freeSelectionSets();
   setAssocManagerFailure(Acad::eOk);

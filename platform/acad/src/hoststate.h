@@ -8,6 +8,9 @@
 #include "AdAChar.h"
 
 class AcRxObject;
+namespace sim::acad {
+class InputSource;
+}
 
 namespace sim::acad::detail {
 
@@ -24,6 +27,9 @@ void resetEditor();
 void markCommandCancelled();
 void resetCommands();
 
+// input.cpp: the source of prompts' answers, swapped for a nested command's.
+InputSource* swapInputSource(InputSource* source);
+
 // cmdline.cpp, input.cpp, sysvars.cpp, docman.cpp
 void resetCommandLine();
 void resetInput();
@@ -32,6 +38,9 @@ void resetDocuments();
 // editorinput.cpp: what drags and redraws were asked to show.
 void resetEditorInput();
 void resetStatusBar();
+
+// menus.cpp: the loaded groups and the bar back to the host's own.
+void resetMenus();
 
 // hostapp.cpp
 const std::wstring& programName();

@@ -210,6 +210,12 @@ std::optional<AcGePoint3d> detail::parsePoint(const std::wstring& text) {
 
 void setInputSource(InputSource* source) { input().source = source; }
 
+InputSource* detail::swapInputSource(InputSource* source) {
+  InputSource* previous = input().source;
+  input().source = source;
+  return previous;
+}
+
 std::optional<std::wstring> askLine(const std::wstring& prompt) {
   takeInitGet();  // used up by this prompt, as by any other
   return ask(prompt.c_str());
