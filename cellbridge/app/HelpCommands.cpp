@@ -1,7 +1,6 @@
 #include "app/HelpCommands.h"
 
 #include <shellapi.h>
-#include <shlwapi.h>
 
 #include "app/CellbridgeApp.h"
 #include "app/Product.h"
@@ -37,10 +36,10 @@ CString EditionFromRegistry() {
 CString ModuleFolder() {
   wchar_t path[MAX_PATH] = L"";
   ::GetModuleFileName(CellbridgeDLL.hModule, path, MAX_PATH);
-  ::PathRemoveFileSpec(path);
+  // The file name goes and the separator before it stays, so a module at a
+  // drive's root is in "B:\" and not "B:\\".
   CString folder(path);
-  folder += L"\\";
-  return folder;
+  return folder.Left(folder.ReverseFind(L'\\') + 1);
 }
 
 CString HelpFilePath() {
