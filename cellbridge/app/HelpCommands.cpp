@@ -8,16 +8,14 @@
 namespace {
 
 // The result is not checked: Windows reports a missing file itself, if at all.
-void OpenWithShell(const CString& target) {
-  ::ShellExecute(nullptr, L"open", target, nullptr, nullptr, SW_SHOWNORMAL);
-}
+void OpenWithShell(const CString& target) { ::ShellExecute(nullptr, L"open", target, nullptr, nullptr, SW_SHOWNORMAL); }
 
 // The edition of an NT system that answered only the basic structure, as
 // the system keeps it in the registry.
 CString EditionFromRegistry() {
   HKEY key = nullptr;
-  if (::RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0,
-                     KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+  if (::RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\ProductOptions", 0, KEY_QUERY_VALUE,
+                     &key) != ERROR_SUCCESS)
     return CString();
   wchar_t productType[80] = L"";
   DWORD size = sizeof productType - sizeof(wchar_t);  // room for a terminator the value may lack
@@ -51,8 +49,7 @@ CString HelpFilePath() {
 CString PlatformVersionText() {
   const AcDbHostApplicationServices* services = acdbHostApplicationServices();
   CString text;
-  text.Format(L"%s %d.%d", Product::PlatformCode(), services->releaseMajorVersion(),
-              services->releaseMinorVersion());
+  text.Format(L"%s %d.%d", Product::PlatformCode(), services->releaseMajorVersion(), services->releaseMinorVersion());
   return text;
 }
 

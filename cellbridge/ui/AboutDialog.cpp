@@ -6,7 +6,7 @@
 CAboutDialog::CAboutDialog(CWnd* pParent) : CDialog(CAboutDialog::IDD, pParent) {}
 
 BEGIN_MESSAGE_MAP(CAboutDialog, CDialog)
-  ON_BN_CLICKED(IDC_VISIT_WEBSITE, &CAboutDialog::OnVisitWebsite)
+ON_BN_CLICKED(IDC_VISIT_WEBSITE, &CAboutDialog::OnVisitWebsite)
 END_MESSAGE_MAP()
 
 BOOL CAboutDialog::OnInitDialog() {

@@ -42,7 +42,8 @@ struct HelpCommands : ::testing::Test {
   void useProductType(const std::string& value) {
     std::ofstream(file) << "Windows Registry Editor Version 5.00\n\n"
                            "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\ProductOptions]\n"
-                           "\"ProductType\"=\"" << value << "\"\n";
+                           "\"ProductType\"=\""
+                        << value << "\"\n";
     sim::registry::setFile(file);
   }
 

@@ -1,10 +1,9 @@
 // The About box as its command shows it: the module's template, the
 // product's texts, and its button that opens the web site.
-#include "ui_fixture.h"
-
 #include "app/Commands.h"
 #include "app/HostInfo.h"
 #include "app/Product.h"
+#include "ui_fixture.h"
 
 namespace {
 

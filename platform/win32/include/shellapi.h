@@ -19,8 +19,8 @@
 // directory are kept with the request; showCommand is an SW_ value. Every
 // request is recorded, taken or not (sim/win32.h); what happens to a taken one
 // is the host's choice.
-WINBASEAPI HINSTANCE WINAPI ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
-                                          LPCWSTR directory, INT showCommand);
+WINBASEAPI HINSTANCE WINAPI ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                                          INT showCommand);
 inline HINSTANCE ShellExecute(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                               INT showCommand) {
   return ShellExecuteW(owner, verb, file, parameters, directory, showCommand);

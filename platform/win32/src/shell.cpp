@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "corecrt_wstring.h"
-#include "sim/win32.h"
 #include "shellapi.h"
+#include "sim/win32.h"
 #include "windows.h"
 
 namespace {
@@ -43,8 +43,13 @@ bool isUrl(const std::wstring& file) {
 
 HINSTANCE WINAPI ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                                INT showCommand) {
-  sim::win32::ShellRequest request{owner, verb ? verb : L"", file ? file : L"", parameters ? parameters : L"",
-                                   directory ? directory : L"", showCommand};
+  sim::win32::ShellRequest request;
+  request.owner = owner;
+  request.verb = verb ? verb : L"";
+  request.file = file ? file : L"";
+  request.parameters = parameters ? parameters : L"";
+  request.directory = directory ? directory : L"";
+  request.showCommand = showCommand;
   sim::win32::ShellOpener opener;
   {
     ShellState& s = state();

@@ -1,9 +1,8 @@
 // ShellExecute: every request recorded, documents found through the drive
 // mapping, and a taken request handed to the host's opener; the desktop's
 // opener run without a shell.
-#include <gtest/gtest.h>
-
 #include <cbtest/process.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>

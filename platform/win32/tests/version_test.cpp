@@ -1,8 +1,7 @@
 // GetVersionEx and the machine's product type: the version the host set, in
 // either structure, and the failures callers fall back from.
-#include <gtest/gtest.h>
-
 #include <cbtest/process.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <optional>
@@ -93,8 +92,8 @@ TEST_F(Version, KnownVersionsAnswerAsThoseSystemsDid) {
   const Case cases[] = {
       {"10", VER_PLATFORM_WIN32_NT, 10, 0, 19045, L"", true, VER_NT_WORKSTATION, 0, L"WinNT"},
       {"xp", VER_PLATFORM_WIN32_NT, 5, 1, 2600, L"Service Pack 3", true, VER_NT_WORKSTATION, 0, L"WinNT"},
-      {"xp-home", VER_PLATFORM_WIN32_NT, 5, 1, 2600, L"Service Pack 3", true, VER_NT_WORKSTATION,
-       VER_SUITE_PERSONAL, L"WinNT"},
+      {"xp-home", VER_PLATFORM_WIN32_NT, 5, 1, 2600, L"Service Pack 3", true, VER_NT_WORKSTATION, VER_SUITE_PERSONAL,
+       L"WinNT"},
       {"2000-datacenter", VER_PLATFORM_WIN32_NT, 5, 0, 2195, L"Service Pack 4", true, VER_NT_SERVER,
        VER_SUITE_DATACENTER, L"ServerNT"},
       {"2000-advanced-server", VER_PLATFORM_WIN32_NT, 5, 0, 2195, L"Service Pack 4", true, VER_NT_SERVER,
