@@ -2,8 +2,10 @@
 
 #include <AcExtensionModule.h>
 
+#include "app/HelpCommands.h"
 #include "app/Menu.h"
 #include "app/Product.h"
+#include "ui/AboutDialog.h"
 #include "ui/ParametersManagerDialog.h"
 #include "workflows/TableStyleCommand.h"
 #include "workflows/UpdateSequence.h"
@@ -31,10 +33,16 @@ const size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
 void CmdTest() { RunTableStyleCommand(); }
 
 void CmdLoadMenu() { Menu::Load(); }
-void CmdAbout() {}
-void CmdSupport() {}
-void CmdWebsite() {}
-void CmdHelp() {}
+// The About box's template is the module's own: its resources are current
+// while it is shown.
+void CmdAbout() {
+  CAcModuleResourceOverride resourceOverride;
+  CAboutDialog dialog(acedGetAcadFrame());
+  dialog.DoModal();
+}
+void CmdSupport() { OpenSupportMail(); }
+void CmdWebsite() { OpenWebsite(); }
+void CmdHelp() { OpenHelpFile(); }
 void CmdImportParameters() {}
 void CmdExportParameters() {}
 

@@ -13,6 +13,7 @@
 #define IDD_PICK_EXCEL_CELL             106
 #define IDC_EXPORT_LINKS                106
 #define IDC_IMPORT_LINKS                107
+#define IDD_ABOUT                       107
 #define IDC_PICK_DYNAMIC_BLOCK          108
 #define IDC_HANDLE                      108
 #define IDC_BLOCK_PARAMETER             109
@@ -27,14 +28,19 @@
 #define IDC_WORKSHEET                   132
 #define IDC_BLOCK_NAME                  141
 #define IDC_REMOVE_ALL_LINKS            142
+#define IDC_ABOUT_PRODUCT               150
+#define IDC_ABOUT_VERSION               151
+#define IDC_ABOUT_WEBSITE               152
+#define IDC_VISIT_WEBSITE               153
+#define IDC_ABOUT_HOST                  154
 
 // Next default values for new objects
 //
 #ifdef APSTUDIO_INVOKED
 #ifndef APSTUDIO_READONLY_SYMBOLS
-#define _APS_NEXT_RESOURCE_VALUE        107
+#define _APS_NEXT_RESOURCE_VALUE        108
 #define _APS_NEXT_COMMAND_VALUE         32771
-#define _APS_NEXT_CONTROL_VALUE         143
+#define _APS_NEXT_CONTROL_VALUE         155
 #define _APS_NEXT_SYMED_VALUE           101
 #endif
 #endif

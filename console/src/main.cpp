@@ -26,6 +26,7 @@
 #include "paths.h"
 #include "session.h"
 #include "settings.h"
+#include "shell_open.h"
 #include "ui_driver.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +48,7 @@ std::string utf8(const std::wstring& s) { return sim::win32::toUtf8(s); }
 // at the end the modules and the drawings.
 class Host {
  public:
-  explicit Host(bool interactive) : output(interactive) {
+  Host(bool interactive, bool openWithDesktop) : output(interactive) {
     sim::acad::setCommandLineSink([this](const std::wstring& text) { output.write(text); });
     // The terminal shows what is typed; a transcript needs the answers written out.
     if (!interactive) sim::acad::setEchoSink([this](const std::wstring& text) { output.write(text); });
@@ -56,11 +57,13 @@ class Host {
     sim::mfc::setMainWindow(&frame);
     sim::acad::setAcadFrame(&frame);
     registerHostCommands();
+    installShellOpener(openWithDesktop);
   }
   ~Host() {
     sim::acad::unloadAllModules();
     sim::acad::closeAllDocumentsAtExit();
     removeHostCommands();
+    removeShellOpener();
     sim::acad::setAcadFrame(nullptr);
     sim::mfc::setMainWindow(nullptr);
     sim::ui::setDriver(nullptr);
@@ -187,6 +190,10 @@ int main(int argc, char** argv) {
   app.add_option("--set", sets, "set a system variable at start (FILEDIA=0, ...)")
       ->type_name("NAME=VALUE")
       ->allow_extra_args(false);
+  bool openWithDesktop = false;
+  app.add_flag("--open-with-desktop", openWithDesktop,
+               "hand what modules open with the shell (help, web pages, mail) to xdg-open, as an "
+               "interactive run on a desktop does; otherwise it is only shown");
   app.add_option("DRAWING.dxf", drawing, "a drawing opened at start")->type_name("");
   app.set_version_flag("--version", "cadconsole " CB_VERSION);
   try {
@@ -222,7 +229,7 @@ int main(int argc, char** argv) {
   // Modules ask for their host's executable: present the console as acad.exe in its own folder.
   sim::win32::setHostExecutablePath(sim::win32::toWindowsPath(config.programDir + "/acad.exe"));
 
-  Host host(config.interactive);
+  Host host(config.interactive, openWithDesktop || onDesktop(config.interactive));
   if (!openStartDrawing(drawing) || !setVariables(sets)) return kBadUsage;
   Session session(std::move(reader), !config.interactive, host.output);
   for (const auto& m : modules) {

@@ -119,6 +119,26 @@ TEST_F(Module, WriteLinkedParametersToSourceDoesNothing) {
   EXPECT_TRUE(sim::acad::openObjects().empty());
 }
 
+// The help file is found beside the module's own file, not the program's;
+// the web site and mailbox are the build's settings.
+TEST_F(Module, HelpWebsiteAndSupportOpenTheirTargetsWithTheShell) {
+  sim::win32::takeShellRequests();
+  for (const wchar_t* typed : {L"CellBrg_Help", L"_CellBrg_Website", L"cellbrg_support"})
+    EXPECT_EQ(sim::acad::runCommand(typed), sim::acad::CommandOutcome::kEnded) << sim::win32::toUtf8(typed);
+  const auto requests = sim::win32::takeShellRequests();
+  ASSERT_EQ(requests.size(), 3u);
+  std::wstring folder = modulePath();
+  folder.erase(folder.find_last_of(L'\\') + 1);
+  EXPECT_EQ(requests[0].file, folder + L"Cellbridge.chm");
+  EXPECT_EQ(requests[1].file, L"" CELLBRIDGE_WEBSITE_TEXT);
+  EXPECT_EQ(requests[2].file.rfind(L"mailto:" CELLBRIDGE_SUPPORT_MAIL_TEXT L"?body= Please provide", 0), 0u);
+  for (const auto& r : requests) {
+    EXPECT_EQ(r.verb, L"open");
+    EXPECT_EQ(r.showCommand, SW_SHOWNORMAL);
+  }
+  EXPECT_EQ(sim::acad::commandLineText(), L"") << "nothing on the command line";
+}
+
 }  // namespace
 
 TEST_F(Module, ReactorsFollowTheDrawingsAndLeaveWithTheModule) {

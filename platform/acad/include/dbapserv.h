@@ -11,8 +11,9 @@ class ACDBCORE2D_PORT AcDbHostApplicationServices {
   void setWorkingDatabase(AcDbDatabase* db) { mWorking = db; }
   // The product's program name: "acad" for the full product, "acadlt" for the light one.
   const ACHAR* program();
-  int releaseMajorVersion() const { return 25; }
-  int releaseMinorVersion() const { return 0; }
+  // The release, 25.0 for AutoCAD 2025 unless the host says otherwise.
+  int releaseMajorVersion() const;
+  int releaseMinorVersion() const;
 
  private:
   AcDbDatabase* mWorking = nullptr;

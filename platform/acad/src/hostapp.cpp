@@ -13,6 +13,8 @@
 namespace {
 struct HostState {
   std::wstring program = L"acad";
+  int releaseMajor = 25;
+  int releaseMinor = 0;
   int regens = 0;
   std::vector<AcDbObjectId> queuedRegens;
   CMDIFrameWnd* frame = nullptr;
@@ -24,6 +26,8 @@ HostState& host() {
 }  // namespace
 
 const ACHAR* AcDbHostApplicationServices::program() { return host().program.c_str(); }
+int AcDbHostApplicationServices::releaseMajorVersion() const { return host().releaseMajor; }
+int AcDbHostApplicationServices::releaseMinorVersion() const { return host().releaseMinor; }
 
 AcDbHostApplicationServices* acdbHostApplicationServices() {
   static AcDbHostApplicationServices* services = new AcDbHostApplicationServices;
@@ -64,6 +68,10 @@ namespace sim::acad {
 const std::wstring& detail::programName() { return host().program; }
 
 void setProgramName(const std::wstring& program) { host().program = program; }
+void setReleaseVersion(int major, int minor) {
+  host().releaseMajor = major;
+  host().releaseMinor = minor;
+}
 int regenCount() { return host().regens; }
 std::vector<AcDbObjectId> takeQueuedRegens() {
   std::vector<AcDbObjectId> taken;

@@ -19,6 +19,11 @@ TEST_F(HostServices, IdentifiesItselfAsRelease25) {
   EXPECT_STREQ(services->program(), L"acad");
   sim::acad::setProgramName(L"acadlt");
   EXPECT_STREQ(services->program(), L"acadlt");
+  sim::acad::setReleaseVersion(24, 3);
+  EXPECT_EQ(services->releaseMajorVersion(), 24);
+  EXPECT_EQ(services->releaseMinorVersion(), 3);
+  sim::acad::resetHost();
+  EXPECT_EQ(services->releaseMajorVersion(), 25);
 }
 
 TEST_F(HostServices, FullAndQueuedRegenerations) {

@@ -141,6 +141,7 @@ typedef DWORD LCID;
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_OUTOFMEMORY 14L
+#define ERROR_NOT_SUPPORTED 50L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_DISK_FULL 112L
 #define ERROR_INSUFFICIENT_BUFFER 122L
@@ -210,6 +211,55 @@ inline DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD l
                            LPWSTR buffer, DWORD size, va_list* arguments) {
   return FormatMessageW(flags, source, messageId, languageId, buffer, size, arguments);
 }
+
+// ---- the system's version (sysinfoapi.h, winnt.h) -----------------------------
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+#define VER_NT_WORKSTATION 0x0000001
+#define VER_NT_DOMAIN_CONTROLLER 0x0000002
+#define VER_NT_SERVER 0x0000003
+#define VER_SUITE_SMALLBUSINESS 0x00000001
+#define VER_SUITE_ENTERPRISE 0x00000002
+#define VER_SUITE_BACKOFFICE 0x00000004
+#define VER_SUITE_TERMINAL 0x00000010
+#define VER_SUITE_DATACENTER 0x00000080
+#define VER_SUITE_SINGLEUSERTS 0x00000100
+#define VER_SUITE_PERSONAL 0x00000200
+#define VER_SUITE_BLADE 0x00000400
+
+typedef struct _OSVERSIONINFOW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+} OSVERSIONINFOW, *POSVERSIONINFOW, *LPOSVERSIONINFOW, OSVERSIONINFO, *POSVERSIONINFO, *LPOSVERSIONINFO;
+
+typedef struct _OSVERSIONINFOEXW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+} OSVERSIONINFOEXW, *POSVERSIONINFOEXW, *LPOSVERSIONINFOEXW, OSVERSIONINFOEX, *POSVERSIONINFOEX,
+    *LPOSVERSIONINFOEX;
+
+// The extended structure is passed cast to the basic one, as on Windows.
+// Fills the structure whose size dwOSVersionInfoSize gives: sizeof
+// OSVERSIONINFOW for the basic fields, sizeof OSVERSIONINFOEXW for the
+// service pack, suite and product type too. Any other size, or NULL, fails
+// with ERROR_INVALID_PARAMETER (and a version the host made fail, with
+// ERROR_NOT_SUPPORTED). The version is the host's (sim/win32.h).
+WINBASEAPI BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW info);
+inline BOOL GetVersionEx(LPOSVERSIONINFOW info) { return GetVersionExW(info); }
 
 // ---- C runtime path splitting (stdlib.h) ----------------------------------
 // Buffer sizes, terminator included, that _wsplitpath's outputs must have.

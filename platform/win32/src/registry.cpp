@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ struct Store {
   std::map<std::uintptr_t, OpenKey> keys;
   std::uintptr_t nextHandle = 0x1000;
   std::set<std::string> told;  // what stderr has been told, so each is told once
+  // The machine's product type last put into the tree, which the simulated
+  // Windows version may change at any time.
+  std::optional<std::wstring> machineProduct;
 };
 
 // Never destroyed: keys may be closed during static destruction elsewhere.
@@ -130,11 +134,42 @@ LSTATUS failed(Store& s, int error, bool writing) {
   return fromErrno(error, writing);
 }
 
+// What Windows NT keeps of its edition under HKEY_LOCAL_MACHINE, a key of the
+// machine rather than of the file; a value the file sets itself wins.
+void applyMachineKeys(Store& s) {
+  s.machineProduct = sim::win32::machineProductType();
+  Key* k = &s.tree.roots[kLocalMachine];
+  for (const wchar_t* name : {L"SYSTEM", L"CurrentControlSet", L"Control", L"ProductOptions"}) {
+    auto& slot = k->children[fold(name)];
+    if (!slot) {
+      slot = std::make_unique<Key>();
+      slot->name = name;
+      slot->builtin = true;
+    }
+    k = slot.get();
+  }
+  const std::wstring valueName = L"ProductType";
+  auto it = k->values.find(fold(valueName));
+  if (it != k->values.end() && !it->second.spans.empty()) return;
+  if (!s.machineProduct) {
+    if (it != k->values.end()) k->values.erase(it);
+    return;
+  }
+  Value v;
+  v.name = valueName;
+  v.type = REG_SZ;
+  const std::wstring& text = *s.machineProduct;
+  v.data.resize((text.size() + 1) * sizeof(WCHAR));
+  std::memcpy(v.data.data(), text.c_str(), v.data.size());
+  k->values[fold(valueName)] = std::move(v);
+}
+
 void adopt(Store& s, Text text, const FileId& id) {
   s.text = std::move(text);
   s.tree = parse(s.text);
   s.id = id;
   s.loaded = true;
+  applyMachineKeys(s);
 }
 
 bool readAll(int fd, std::string& out) {
@@ -153,6 +188,7 @@ bool readAll(int fd, std::string& out) {
 // Brings the store up to the file: read again when it changed. 0 or an errno;
 // a missing file is an empty registry.
 int refresh(Store& s) {
+  if (s.loaded && s.machineProduct != sim::win32::machineProductType()) applyMachineKeys(s);
   if (s.path.empty()) {
     if (!s.loaded) adopt(s, Text{}, FileId{});
     return 0;

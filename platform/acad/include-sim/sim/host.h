@@ -109,6 +109,7 @@ CB_ACAD_API std::vector<AcDbObjectId> takeQueuedRegens();
 
 // ---- configuration ------------------------------------------------------
 CB_ACAD_API void setProgramName(const std::wstring& program);  // "acad" (default) or "acadlt"
+CB_ACAD_API void setReleaseVersion(int major, int minor);        // 25, 0 by default
 CB_ACAD_API void removeEditor();                                 // the registry then has no "AcEditor"
 CB_ACAD_API void restoreEditor();
 CB_ACAD_API int editorReactorCount();

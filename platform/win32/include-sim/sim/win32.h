@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sim::win32 {
 
@@ -69,6 +71,67 @@ CB_WIN32_API std::optional<TooltipState> tooltipState(HWND tooltip);
 // Whether bytes are a whole dialog template (DLGTEMPLATE or DLGTEMPLATEEX),
 // as a resource compiler writes one: nullopt when they are, else the reason.
 CB_WIN32_API std::optional<std::wstring> dialogTemplateError(const void* data, std::size_t size);
+
+// ---- the system's version -----------------------------------------------------
+// What GetVersionEx answers. By default the Windows the host's modules are
+// built for: Windows 11 Pro (10.0, build 22631), no service pack.
+struct WindowsVersion {
+  DWORD major = 10;
+  DWORD minor = 0;
+  DWORD build = 22631;
+  DWORD platformId = VER_PLATFORM_WIN32_NT;
+  std::wstring servicePack;  // szCSDVersion, at most 127 characters
+  WORD servicePackMajor = 0;
+  WORD servicePackMinor = 0;
+  WORD suiteMask = VER_SUITE_SINGLEUSERTS;
+  BYTE productType = VER_NT_WORKSTATION;
+  // Whether the extended structure is answered (Windows NT 4 from Service
+  // Pack 6 on); earlier systems refuse its size.
+  bool extendedStructure = true;
+};
+// Versions by a short name, as Windows reported itself: "11", "10", "8.1",
+// "7", "vista", "xp", "xp-home", "2000", "2000-server", "2000-advanced-server",
+// "2000-datacenter", "2003-server", "nt4", "nt4-server", "95", "95-osr2",
+// "98", "98-se", "me", "win32s". nullopt for another name.
+CB_WIN32_API std::optional<WindowsVersion> knownWindowsVersion(std::string_view name);
+CB_WIN32_API void setWindowsVersion(const WindowsVersion& version);
+CB_WIN32_API WindowsVersion windowsVersion();
+// The default version, both structures answered.
+CB_WIN32_API void resetWindowsVersion();
+// Makes GetVersionEx fail for the extended structure, the basic one, or both.
+CB_WIN32_API void setVersionQueryFails(bool extended, bool basic);
+// The machine's HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\ProductOptions
+// "ProductType", as Windows NT keeps it for the version set: "WinNT" for a
+// workstation, "LanmanNT" for a domain controller, "ServerNT" for a server;
+// none for the Windows 95 family and Win32s. A registry file that holds the
+// value itself overrides it.
+CB_WIN32_API std::optional<std::wstring> machineProductType();
+
+// ---- the shell's open requests --------------------------------------------------
+// One ShellExecute call, as it was made.
+struct ShellRequest {
+  HWND owner = nullptr;
+  std::wstring verb;  // "" for NULL
+  std::wstring file;
+  std::wstring parameters;
+  std::wstring directory;
+  int showCommand = 0;
+};
+// The requests since the last call, oldest first, taken or refused.
+CB_WIN32_API std::vector<ShellRequest> takeShellRequests();
+
+// What the host does with a request ShellExecute took. target is what to open:
+// a document's host path, or a URL (mailto: links included) as given. true
+// when it was handed on; false makes ShellExecute answer SE_ERR_NOASSOC. With
+// no opener (the default, and after nullptr) requests are only recorded and
+// answered as taken.
+using ShellOpener = std::function<bool(const ShellRequest& request, const std::string& target)>;
+CB_WIN32_API void setShellOpener(ShellOpener opener);
+
+// Hands target to the desktop's opener, xdg-open, as its one argument (no
+// shell), without waiting for what it opens. Its output goes to stderr. false
+// when xdg-open could not be started.
+CB_WIN32_API bool openWithDesktop(const std::string& target);
 
 // Invalid code units or bytes become U+FFFD.
 CB_WIN32_API std::string toUtf8(std::wstring_view text);
