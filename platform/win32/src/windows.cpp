@@ -69,7 +69,8 @@ Table::Table() {
   using namespace sim::win32;
   for (auto c :
        {makeClass(L"Button", buttonProc, 0), makeClass(L"Edit", editProc, 0), makeClass(L"Static", staticProc, 0),
-        makeClass(L"ComboBox", comboBoxProc, 0), makeClass(L"#32770", DefDlgProcW, DLGWINDOWEXTRA, 0x8002),
+        makeClass(L"ComboBox", comboBoxProc, 0),
+        makeClass(L"ListBox", listBoxProc, 0), makeClass(L"#32770", DefDlgProcW, DLGWINDOWEXTRA, 0x8002),
         makeClass(WC_LISTVIEWW, listViewProc, 0), makeClass(TOOLTIPS_CLASSW, tooltipProc, 0)}) {
     if (!c->atom) c->atom = nextAtom++;
     classes.push_back(c);
