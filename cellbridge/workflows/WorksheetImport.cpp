@@ -1,11 +1,13 @@
 #include "workflows/WorksheetImport.h"
 
+#include <AcExtensionModule.h>
 #include <comdef.h>
 #include <rxmfcapi.h>
 
 #include "ArxUtils/ExcelUtils.h"
 #include "app/Product.h"
 #include "params/ADNAssocSampleUtils.h"
+#include "ui/ImportParametersDialog.h"
 
 namespace {
 
@@ -116,4 +118,19 @@ void ImportFromWorksheet(const ImportOptions& options) {
   } catch (...) {
     acutPrintf(L"\nUnknown error.");
   }
+}
+
+void RunImportParameters() {
+  // The dialog's template is the module's own.
+  CAcModuleResourceOverride resourceOverride;
+  CImportParametersDialog dialog(acedGetAcadFrame());
+  if (dialog.DoModal() != IDOK) return;
+  ImportOptions options;
+  options.nameColumn = dialog.m_nameColumn;
+  options.expression = dialog.m_importExpressions != FALSE;
+  options.expressionColumn = dialog.m_expressionColumn;
+  options.description = dialog.m_importDescriptions != FALSE;
+  options.descriptionColumn = dialog.m_descriptionColumn;
+  options.createMissing = dialog.m_createMissingParameters != FALSE;
+  ImportFromWorksheet(options);
 }

@@ -24,3 +24,5 @@ struct ImportOptions {
 // over; rows naming no parameter are passed over silently. Messages only.
 void ImportFromWorksheet(const ImportOptions& options);
 
+// The import command: the import options dialog, then the import on OK.
+void RunImportParameters();
