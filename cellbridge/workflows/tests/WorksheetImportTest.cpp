@@ -288,6 +288,10 @@ TEST_F(WorksheetImport, CellsOfTheLongestTextAreReadWhole) {
   EXPECT_EQ(state(L"d1"), L"1|" + longest);
   EXPECT_EQ(state(L"d2"), L"2|" + longest);
   EXPECT_EQ(output(), kDone);
+  const auto meter = sim::acad::takeProgressCalls();
+  ASSERT_FALSE(meter.empty());
+  EXPECT_EQ(meter.front().label, L"Reading Excel data ...");
+  EXPECT_EQ(meter.front().last, 401);
 }
 
 }  // namespace
