@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "ArxUtils/ExcelUtils.h"
+#include "cbtest/com_recorder.h"
 #include "dbobjptr.h"
 #include "params/ADNAssocSampleUtils.h"
+#include "sim/com.h"
 #include "sim/excel.h"
 #include "sim/host.h"
 #include "sim/statusbar.h"
@@ -17,6 +19,7 @@
 #include "sim/win32.h"
 #include "workflows/WorksheetExport.h"
 #include "workflows/WorksheetImport.h"
+#include "excel_watch.h"
 #include "linked_parameter.h"
 
 namespace {
@@ -292,6 +295,35 @@ TEST_F(WorksheetImport, CellsOfTheLongestTextAreReadWhole) {
   ASSERT_FALSE(meter.empty());
   EXPECT_EQ(meter.front().label, L"Reading Excel data ...");
   EXPECT_EQ(meter.front().last, 401);
+}
+
+TEST_F(WorksheetImport, AFailureOutsideTheSpreadsheetCallsEndsTheImportWithoutItsClosingMessage) {
+  parameter(L"d1", L"1");
+  // A program whose sheet refuses its used range; its selection is no range.
+  auto* app = new comtest::Recorder;
+  auto* books = new comtest::Recorder;
+  auto* book = new comtest::Recorder;
+  auto* sheet = new comtest::Recorder;
+  books->answerLong(0x76, 1);                   // Workbooks.Count
+  book->answerObject(0x133, sheet);             // Workbook.ActiveSheet
+  app->answerObject(0x23C, books);              // Application.Workbooks
+  app->answerObject(0x134, book);               // Application.ActiveWorkbook
+  app->answerObject(0x93, sheet);               // Application.Selection
+  sheet->fail(0x19C, sim::com::DispatchError(static_cast<HRESULT>(0x800A03ECL), L"Microsoft Excel",
+                                             L"Method 'UsedRange' of object '_Worksheet' failed"));
+  for (comtest::Recorder* r : {books, book, sheet}) r->Release();  // held by the answers
+  const CLSID clsid = workflowtest::excelClass();
+  sim::com::registerActiveObject(clsid, app);
+  app->Release();
+
+  ui.pushAnswer(IDYES);
+  ImportFromWorksheet(options(0, 1));
+  EXPECT_EQ(output(), L"\nUnknown error.");
+  ASSERT_EQ(ui.boxes().size(), 1u) << "only the one-cell question";
+  EXPECT_EQ(ui.boxes()[0].text, kOneCell);
+  EXPECT_EQ(state(L"d1"), L"1|");
+  EXPECT_FALSE(ExcelUtils::s_application.m_lpDispatch) << "let go of on the failure's way out";
+  sim::com::revokeActiveObject(clsid);
 }
 
 }  // namespace
