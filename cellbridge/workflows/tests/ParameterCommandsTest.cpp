@@ -101,10 +101,10 @@ TEST_F(ParameterCommands, ExportWritesTheTickedParametersToTheChosenDestination)
   workflowtest::linkedParameter(L"c", L"3");
 
   sim::excel::Instance user = userAt(L"B2");
-  lines({L"click 114", L"check 139 on", L"check 107 off", L"click 1"});
+  lines({L"click 114", L"check 139 on", L"check 107 off", L"check 100:b off", L"click 1"});
   CmdExportParameters();
-  EXPECT_EQ(user.show(L"B2:C5"), (Grid{{L"Name", L"Value"}, {L"A", L"1"}, {L"b", L"2"}, {L"c", L"3"}}))
-      << "in the list's order, sorted by name";
+  EXPECT_EQ(user.show(L"B2:C5"), (Grid{{L"Name", L"Value"}, {L"A", L"1"}, {L"c", L"3"}, {L"", L""}}))
+      << "the ticked parameters in the list's order, sorted by name";
   EXPECT_EQ(sim::acad::commandLineText(), kExported);
   EXPECT_EQ(tableCount(), 0);
 
