@@ -216,4 +216,14 @@ TEST_F(WorksheetExport, WithEveryFieldOffTheProgramIsNotTouched) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+TEST_F(WorksheetExport, WhenNoProgramCanBeStartedTheUserIsToldAndNothingElseHappens) {
+  parameter(L"d1", L"10");
+  sim::com::unregisterClass(workflowtest::excelClass());
+  ExportToWorksheet(chosen({L"d1"}), fields(true, true, true, false, false));
+  ASSERT_EQ(ui.boxes().size(), 2u) << "the failed start, then the missing instance";
+  EXPECT_EQ(ui.boxes()[1].text, L"Failed to get an instance of Excel!");
+  EXPECT_TRUE(sim::excel::instances().empty());
+  sim::excel::reset();  // the program's class again
+}
+
 }  // namespace
