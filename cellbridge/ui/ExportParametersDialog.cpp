@@ -8,7 +8,7 @@ namespace {
 // Each remembered switch with the member it drives.
 struct Setting {
   const CRegistryValue& value;
-  BOOL CExportParametersDialog::* member;
+  BOOL CExportParametersDialog::*member;
 };
 const Setting kSettings[] = {
     {RegistryValues::kExportPRMName, &CExportParametersDialog::m_writeNames},
@@ -29,8 +29,8 @@ void checkAll(CCheckListBox& list, int check) {
 CExportParametersDialog::CExportParametersDialog(CWnd* pParent) : CDialog(CExportParametersDialog::IDD, pParent) {}
 
 BEGIN_MESSAGE_MAP(CExportParametersDialog, CDialog)
-  ON_BN_CLICKED(IDC_SELECT_ALL, &CExportParametersDialog::OnSelectAll)
-  ON_BN_CLICKED(IDC_DESELECT_ALL, &CExportParametersDialog::OnDeselectAll)
+ON_BN_CLICKED(IDC_SELECT_ALL, &CExportParametersDialog::OnSelectAll)
+ON_BN_CLICKED(IDC_DESELECT_ALL, &CExportParametersDialog::OnDeselectAll)
 END_MESSAGE_MAP()
 
 void CExportParametersDialog::DoDataExchange(CDataExchange* pDX) {

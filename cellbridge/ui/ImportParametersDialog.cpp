@@ -10,7 +10,7 @@ constexpr const wchar_t* kColumnNames[] = {L"1st", L"2nd", L"3rd", L"4th", L"5th
 // Each remembered switch with the member it drives.
 struct Setting {
   const CRegistryValue& value;
-  BOOL CImportParametersDialog::* member;
+  BOOL CImportParametersDialog::*member;
 };
 const Setting kSettings[] = {
     {RegistryValues::kImportPRMExpr, &CImportParametersDialog::m_importExpressions},
@@ -24,8 +24,8 @@ const Setting kSettings[] = {
 CImportParametersDialog::CImportParametersDialog(CWnd* pParent) : CDialog(CImportParametersDialog::IDD, pParent) {}
 
 BEGIN_MESSAGE_MAP(CImportParametersDialog, CDialog)
-  ON_BN_CLICKED(IDC_IMPORT_EXPRESSION, &CImportParametersDialog::OnExpressionCheck)
-  ON_BN_CLICKED(IDC_IMPORT_DESCRIPTION, &CImportParametersDialog::OnDescriptionCheck)
+ON_BN_CLICKED(IDC_IMPORT_EXPRESSION, &CImportParametersDialog::OnExpressionCheck)
+ON_BN_CLICKED(IDC_IMPORT_DESCRIPTION, &CImportParametersDialog::OnDescriptionCheck)
 END_MESSAGE_MAP()
 
 void CImportParametersDialog::DoDataExchange(CDataExchange* pDX) {

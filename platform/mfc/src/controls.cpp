@@ -115,7 +115,9 @@ DWORD_PTR CListBox::GetItemData(int index) const {
   return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));
 }
 int CListBox::GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
-int CListBox::SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
+int CListBox::SetTopIndex(int index) {
+  return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index)));
+}
 int CListBox::GetItemHeight(int index) const {
   return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
 }
@@ -147,9 +149,9 @@ BOOL CCheckListBox::IsEnabled(int index) const {
 void CCheckListBox::toggle(int index) {
   if (index < 0 || index >= GetCount() || !IsEnabled(index)) return;
   const int check = GetCheck(index);
-  SetCheck(index, m_nStyle == BS_AUTO3STATE || m_nStyle == BS_3STATE ? (check + 1) % 3
-                                                                     : check == BST_CHECKED ? BST_UNCHECKED
-                                                                                            : BST_CHECKED);
+  // Three states go round unchecked, checked, indeterminate; two toggle.
+  const bool threeState = m_nStyle == BS_AUTO3STATE || m_nStyle == BS_3STATE;
+  SetCheck(index, threeState ? (check + 1) % 3 : check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
   if (CWnd* parent = GetParent())
     parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CLBN_CHKCHANGE), reinterpret_cast<LPARAM>(m_hWnd));
 }

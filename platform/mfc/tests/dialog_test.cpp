@@ -554,11 +554,10 @@ TEST_F(Dialogs, DialogLinesTickACheckListsEntriesAndShowTheirChecks) {
     d.checks.SetCheck(2, BST_CHECKED);
     for (const wchar_t* name : {L"b", L"a"}) d.plain.AddString(name);
   };
-  lines({L"check 1013:width off", L"check 1013:DEPTH on", L"CHECK 1013:Height ON", L"select 1014 b",
-         L"click OK"});
+  lines({L"check 1013:width off", L"check 1013:DEPTH on", L"CHECK 1013:Height ON", L"select 1014 b", L"click OK"});
   EXPECT_EQ(dlg.DoModal(), IDOK);
   expectScriptDone();
-  EXPECT_EQ(checksOf(dlg.checks), (std::vector<int>{}));  // gone with the window
+  EXPECT_EQ(dlg.checks.GetSafeHwnd(), nullptr);  // its checks went with the window
   EXPECT_EQ(dlg.checkChanges, (std::vector<CString>{L"width", L"depth"}));  // Height was ticked already
   EXPECT_EQ(dlg.plainChanges, (std::vector<CString>{L"b"}));
   ASSERT_EQ(ui.dialogs().size(), 1u);

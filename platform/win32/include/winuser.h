@@ -410,6 +410,8 @@ WINUSERAPI HWND WINAPI GetFocus();
 WINUSERAPI HWND WINAPI GetActiveWindow();
 WINUSERAPI BOOL WINAPI GetWindowRect(HWND wnd, LPRECT rect);
 WINUSERAPI BOOL WINAPI GetClientRect(HWND wnd, LPRECT rect);
+// A point on the screen as it is in the window's client area.
+WINUSERAPI BOOL WINAPI ScreenToClient(HWND wnd, LPPOINT point);
 WINUSERAPI BOOL WINAPI MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
 
 // ---- bitmaps and strings of a module's resources ----------------------------

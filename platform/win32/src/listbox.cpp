@@ -30,9 +30,7 @@ struct ListData : ControlData {
   HFONT font = nullptr;
 };
 
-bool hasStrings(const Window& w) {
-  return !(w.style & LBS_OWNERDRAWFIXED) || (w.style & LBS_HASSTRINGS);
-}
+bool hasStrings(const Window& w) { return !(w.style & LBS_OWNERDRAWFIXED) || (w.style & LBS_HASSTRINGS); }
 
 bool valid(const ListData& l, WPARAM index) { return static_cast<size_t>(index) < l.entries.size(); }
 

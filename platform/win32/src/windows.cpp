@@ -976,6 +976,14 @@ BOOL WINAPI GetWindowRect(HWND wnd, LPRECT rect) {
   return TRUE;
 }
 
+BOOL WINAPI ScreenToClient(HWND wnd, LPPOINT point) {
+  if (!live(wnd) || !point) return FALSE;
+  const POINT origin = clientOrigin(wnd);
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}
+
 BOOL WINAPI GetClientRect(HWND wnd, LPRECT rect) {
   auto w = live(wnd);
   if (!w || !rect) return FALSE;
