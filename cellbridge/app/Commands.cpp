@@ -7,8 +7,10 @@
 #include "app/Product.h"
 #include "ui/AboutDialog.h"
 #include "ui/ParametersManagerDialog.h"
+#include "workflows/ParameterExport.h"
 #include "workflows/TableStyleCommand.h"
 #include "workflows/UpdateSequence.h"
+#include "workflows/WorksheetImport.h"
 
 #define CB_COMMAND(name, fn) \
   { Product::kCommandGroup, L"_" name, name, ACRX_CMD_MODAL, fn, nullptr, 0 }
@@ -43,8 +45,8 @@ void CmdAbout() {
 void CmdSupport() { OpenSupportMail(); }
 void CmdWebsite() { OpenWebsite(); }
 void CmdHelp() { OpenHelpFile(); }
-void CmdImportParameters() {}
-void CmdExportParameters() {}
+void CmdImportParameters() { RunImportParameters(); }
+void CmdExportParameters() { RunExportParameters(); }
 
 // The manager's templates and bitmaps are the module's own: its resources are
 // current for the whole command, however it ends. Every change was stored as

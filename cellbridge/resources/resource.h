@@ -34,6 +34,28 @@
 #define IDC_VISIT_WEBSITE               153
 #define IDC_ABOUT_HOST                  154
 
+// The export options (template 103) and the import options (template 104).
+#define IDD_EXPORT_PARAMETERS           103
+#define IDC_EXPORT_PARAMETER_LIST       100
+#define IDC_EXPORT_NAME                 106
+#define IDC_EXPORT_EXPRESSION           107
+#define IDC_EXPORT_VALUE                108
+#define IDC_EXPORT_DESCRIPTION          109
+#define IDC_EXPORT_LINK_TO_CELLS        110
+#define IDC_EXPORT_TO_TABLE             113
+#define IDC_EXPORT_TO_EXCEL             114
+#define IDC_SELECT_ALL                  134
+#define IDC_DESELECT_ALL                135
+#define IDC_EXPORT_HEADER               139
+#define IDD_IMPORT_PARAMETERS           104
+#define IDC_IMPORT_EXPRESSION           115
+#define IDC_IMPORT_DESCRIPTION          116
+#define IDC_NAME_COLUMN                 117
+#define IDC_EXPRESSION_COLUMN           118
+#define IDC_DESCRIPTION_COLUMN          119
+#define IDC_IMPORT_LINK_TO_CELLS        120
+#define IDC_CREATE_IF_MISSING           122
+
 // Next default values for new objects
 //
 #ifdef APSTUDIO_INVOKED

@@ -78,6 +78,7 @@ bool Instance::running() const {
 }
 
 bool Instance::visible() const { return lock()->visible; }
+bool Instance::interactive() const { return lock()->interactive; }
 
 HWND Instance::window() const { return lock()->window; }
 

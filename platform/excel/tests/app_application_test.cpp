@@ -75,6 +75,17 @@ TEST_F(ApplicationTest, ReadsItsVersionWindowAndSettings) {
   EXPECT_EQ(get(app.get(), id::Interactive).hr, DISP_E_MEMBERNOTFOUND);  // written only
 }
 
+TEST_F(ApplicationTest, InteractiveWrittenByAutomationDecidesWhetherTheUserIsHeard) {
+  sim::excel::Instance user = sim::excel::start();
+  EXPECT_TRUE(user.interactive());
+  Ref app = activeApplication();
+  ASSERT_TRUE(app);
+  EXPECT_EQ(put(app.get(), id::Interactive, Var::boolean(false)).hr, S_OK);
+  EXPECT_FALSE(user.interactive());
+  EXPECT_EQ(put(app.get(), id::Interactive, Var::i4(1)).hr, S_OK);  // any non-zero value is True
+  EXPECT_TRUE(user.interactive());
+}
+
 TEST_F(ApplicationTest, WithoutAWorkbookNothingIsActiveOrSelected) {
   Ref app = createApplication();
   for (DISPID member : {id::ActiveWorkbook, id::ActiveCell, id::Selection}) {

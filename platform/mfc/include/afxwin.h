@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "afx.h"
 
 // ---- message maps -----------------------------------------------------------
@@ -73,6 +75,10 @@ struct AFX_CMDHANDLERINFO {
   {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigCmd_v, static_cast<AFX_PMSG>(memberFxn)},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+// A check list box's check changed by the user (WM_COMMAND to its parent).
+#define CLBN_CHKCHANGE 40
+#define ON_CLBN_CHKCHANGE(id, memberFxn) ON_CONTROL(CLBN_CHKCHANGE, id, memberFxn)
 
 // ---- windows --------------------------------------------------------------
 class CB_MFC_API CCmdTarget : public CObject {
@@ -387,6 +393,67 @@ class CB_MFC_API CComboBox : public CWnd {
   int SelectString(int startAfter, LPCTSTR text);
   int SetItemData(int index, DWORD_PTR data);
   DWORD_PTR GetItemData(int index) const;
+};
+
+class CB_MFC_API CListBox : public CWnd {
+ public:
+  // Indices are zero-based; LB_ERR (-1) for a failure. A sorted box
+  // (LBS_SORT) places added strings in order; InsertString does not sort.
+  int AddString(LPCTSTR text);
+  int InsertString(int index, LPCTSTR text);
+  int DeleteString(UINT index);  // the count left
+  void ResetContent();
+  int GetCount() const;
+  // The selected entry of a single-selection box, LB_ERR for none.
+  int GetCurSel() const;
+  int SetCurSel(int select);  // LB_ERR for -1 (no selection) too
+  int GetText(int index, LPTSTR text) const;
+  void GetText(int index, CString& text) const;
+  int GetTextLen(int index) const;
+  // Searches after startAfter (-1: from the start), wrapping around, without
+  // regard to case: FindString for an entry beginning with the text,
+  // FindStringExact for the whole entry.
+  int FindString(int startAfter, LPCTSTR text) const;
+  int FindStringExact(int startAfter, LPCTSTR text) const;
+  int SelectString(int startAfter, LPCTSTR text);
+  int SetItemData(int index, DWORD_PTR data);
+  DWORD_PTR GetItemData(int index) const;
+  int GetTopIndex() const;
+  int SetTopIndex(int index);
+  int GetItemHeight(int index) const;
+};
+
+// An owner-drawn list box (LBS_OWNERDRAWFIXED with LBS_HASSTRINGS) that draws
+// a check box before each entry. The user toggles an entry's check by
+// clicking its box or with the space bar on the selected entry; the parent
+// is then told CLBN_CHKCHANGE. Entries are added with CListBox's members.
+class CB_MFC_API CCheckListBox : public CListBox {
+ public:
+  CCheckListBox() = default;
+
+  // BS_AUTOCHECKBOX (the default) or BS_AUTO3STATE.
+  void SetCheckStyle(UINT style);
+  UINT GetCheckStyle() const { return m_nStyle; }
+  // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE; 0 for an index out of range.
+  void SetCheck(int index, int check);
+  int GetCheck(int index) const;
+  // A disabled entry's check cannot be changed by the user.
+  void Enable(int index, BOOL enabled = TRUE);
+  BOOL IsEnabled(int index) const;
+
+ protected:
+  // Keeps each entry's check beside it as entries are added, inserted and
+  // deleted, and takes the user's clicks and keys on the boxes.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  struct CheckData {
+    int check = BST_UNCHECKED;
+    BOOL enabled = TRUE;
+  };
+  void toggle(int index);
+  std::vector<CheckData> m_checks;  // parallel to the entries
+  UINT m_nStyle = BS_AUTOCHECKBOX;
 };
 
 // ---- documents --------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The control classes: thin wrappers over the controls' messages, as MFC's are.
 #include "afxcmn.h"
 #include "afxwin.h"
+#include "sim/ui.h"
 
 namespace {
 LPARAM textParam(LPCTSTR text) { return reinterpret_cast<LPARAM>(text); }
@@ -70,6 +71,134 @@ int CComboBox::SetItemData(int index, DWORD_PTR data) {
 }
 DWORD_PTR CComboBox::GetItemData(int index) const {
   return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)));
+}
+
+// ---- CListBox ---------------------------------------------------------------
+int CListBox::AddString(LPCTSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, textParam(text))); }
+int CListBox::InsertString(int index, LPCTSTR text) {
+  return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), textParam(text)));
+}
+int CListBox::DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
+void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
+int CListBox::GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
+int CListBox::GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
+int CListBox::SetCurSel(int select) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(select))); }
+int CListBox::GetText(int index, LPTSTR text) const {
+  return static_cast<int>(SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), textParam(text)));
+}
+void CListBox::GetText(int index, CString& text) const {
+  // An index out of range leaves the text empty.
+  const int length = GetTextLen(index);
+  if (length == LB_ERR) {
+    text.Empty();
+    return;
+  }
+  GetText(index, text.GetBufferSetLength(length));
+  text.ReleaseBuffer();
+}
+int CListBox::GetTextLen(int index) const {
+  return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+}
+int CListBox::FindString(int startAfter, LPCTSTR text) const {
+  return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(startAfter), textParam(text)));
+}
+int CListBox::FindStringExact(int startAfter, LPCTSTR text) const {
+  return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), textParam(text)));
+}
+int CListBox::SelectString(int startAfter, LPCTSTR text) {
+  return static_cast<int>(SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(startAfter), textParam(text)));
+}
+int CListBox::SetItemData(int index, DWORD_PTR data) {
+  return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+}
+DWORD_PTR CListBox::GetItemData(int index) const {
+  return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));
+}
+int CListBox::GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
+int CListBox::SetTopIndex(int index) {
+  return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index)));
+}
+int CListBox::GetItemHeight(int index) const {
+  return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
+}
+
+// ---- CCheckListBox ----------------------------------------------------------
+void CCheckListBox::SetCheckStyle(UINT style) {
+  if (style == BS_AUTOCHECKBOX || style == BS_AUTO3STATE || style == BS_CHECKBOX || style == BS_3STATE)
+    m_nStyle = style;
+}
+void CCheckListBox::SetCheck(int index, int check) {
+  if (index < 0 || index >= GetCount()) return;
+  if (static_cast<size_t>(index) >= m_checks.size()) m_checks.resize(static_cast<size_t>(index) + 1);
+  m_checks[static_cast<size_t>(index)].check = check;
+}
+int CCheckListBox::GetCheck(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_checks.size() || index >= GetCount()) return BST_UNCHECKED;
+  return m_checks[static_cast<size_t>(index)].check;
+}
+void CCheckListBox::Enable(int index, BOOL enabled) {
+  if (index < 0 || index >= GetCount()) return;
+  if (static_cast<size_t>(index) >= m_checks.size()) m_checks.resize(static_cast<size_t>(index) + 1);
+  m_checks[static_cast<size_t>(index)].enabled = enabled;
+}
+BOOL CCheckListBox::IsEnabled(int index) const {
+  if (index < 0 || index >= GetCount()) return FALSE;
+  return static_cast<size_t>(index) >= m_checks.size() || m_checks[static_cast<size_t>(index)].enabled;
+}
+
+void CCheckListBox::toggle(int index) {
+  if (index < 0 || index >= GetCount() || !IsEnabled(index)) return;
+  const int check = GetCheck(index);
+  // Three states go round unchecked, checked, indeterminate; two toggle.
+  const bool threeState = m_nStyle == BS_AUTO3STATE || m_nStyle == BS_3STATE;
+  SetCheck(index, threeState ? (check + 1) % 3 : check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+  if (CWnd* parent = GetParent())
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CLBN_CHKCHANGE), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+      const LRESULT index = CListBox::WindowProc(message, wParam, lParam);
+      if (index >= 0) {
+        if (m_checks.size() < static_cast<size_t>(index)) m_checks.resize(static_cast<size_t>(index));
+        m_checks.insert(m_checks.begin() + index, CheckData{});
+      }
+      return index;
+    }
+    case LB_DELETESTRING: {
+      const LRESULT left = CListBox::WindowProc(message, wParam, lParam);
+      if (left != LB_ERR && wParam < m_checks.size()) m_checks.erase(m_checks.begin() + static_cast<ptrdiff_t>(wParam));
+      return left;
+    }
+    case LB_RESETCONTENT:
+      m_checks.clear();
+      break;
+    case sim::ui::kItemCheckQuery:
+      // What the entry's drawn box shows.
+      return static_cast<LONG_PTR>(wParam) < GetCount() ? GetCheck(static_cast<int>(wParam)) : LB_ERR;
+    case WM_LBUTTONDOWN: {
+      // A click in the box at the entry's left toggles it; anywhere else only selects.
+      const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
+      const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+      const int height = GetItemHeight(0);
+      if (height > 0 && x >= 0 && x < height && y >= 0) {
+        const int index = GetTopIndex() + y / height;
+        if (index < GetCount()) toggle(index);
+      }
+      return result;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE) {
+        toggle(GetCurSel());
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return CListBox::WindowProc(message, wParam, lParam);
 }
 
 // ---- CListCtrl --------------------------------------------------------------

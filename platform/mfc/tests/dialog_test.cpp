@@ -416,6 +416,193 @@ TEST_F(Dialogs, ListViewDeletesItems) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
+class CheckDialog : public CDialog {
+ public:
+  CheckDialog() : CDialog(IDD_CHECKS) {}
+  CCheckListBox checks;
+  CListBox plain;
+  std::function<void(CheckDialog&)> onInit;
+  std::vector<CString> checkChanges, plainChanges;  // the entry selected when each was told
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, IDC_CHECKS, checks);
+    DDX_Control(dx, IDC_PLAIN, plain);
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (onInit) onInit(*this);
+    return TRUE;
+  }
+  static CString selected(const CListBox& list) {
+    CString text;
+    list.GetText(list.GetCurSel(), text);
+    return text;
+  }
+  void OnCheckChange() { checkChanges.push_back(selected(checks)); }
+  void OnPlainChange() { plainChanges.push_back(selected(plain)); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CheckDialog, CDialog)
+ON_CLBN_CHKCHANGE(IDC_CHECKS, &CheckDialog::OnCheckChange)
+ON_LBN_SELCHANGE(IDC_PLAIN, &CheckDialog::OnPlainChange)
+END_MESSAGE_MAP()
+
+std::vector<int> checksOf(const CCheckListBox& list) {
+  std::vector<int> checks;
+  for (int i = 0; i < list.GetCount(); ++i) checks.push_back(list.GetCheck(i));
+  return checks;
+}
+
+TEST_F(Dialogs, ListBoxesFindSelectAndKeepItemData) {
+  CheckDialog dlg;
+  dlg.onInit = [](CheckDialog& d) {
+    CListBox& list = d.plain;
+    for (const wchar_t* entry : {L"b", L"a", L"c"}) list.AddString(entry);
+    CString text;
+    list.GetText(0, text);
+    EXPECT_EQ(text, L"a");
+    wchar_t buffer[4];
+    EXPECT_EQ(list.GetText(2, buffer), 1);
+    EXPECT_STREQ(buffer, L"c");
+    EXPECT_EQ(list.GetTextLen(1), 1);
+    list.GetText(9, text);
+    EXPECT_EQ(text, L"");
+    EXPECT_EQ(list.FindStringExact(-1, L"B"), 1);
+    EXPECT_EQ(list.FindString(1, L"a"), 0);  // after the start, wrapping around
+    EXPECT_EQ(list.SelectString(-1, L"c"), 2);
+    EXPECT_EQ(list.GetCurSel(), 2);
+    EXPECT_EQ(list.SetCurSel(-1), LB_ERR);
+    EXPECT_EQ(list.GetCurSel(), LB_ERR);
+    EXPECT_EQ(list.SetItemData(1, 77), 0);
+    EXPECT_EQ(list.GetItemData(1), 77u);
+    EXPECT_EQ(list.InsertString(0, L"z"), 0);
+    EXPECT_EQ(list.DeleteString(0), 3);
+    EXPECT_EQ(list.GetItemHeight(0), 16);
+    EXPECT_EQ(list.GetTopIndex(), 0);
+    EXPECT_EQ(list.SetTopIndex(9), LB_ERR);
+    list.ResetContent();
+    EXPECT_EQ(list.GetCount(), 0);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(dlg.plainChanges.empty());
+}
+
+TEST_F(Dialogs, ACheckListKeepsEachCheckWithItsEntry) {
+  CheckDialog dlg;
+  dlg.onInit = [](CheckDialog& d) {
+    CCheckListBox& list = d.checks;
+    EXPECT_EQ(list.AddString(L"beta"), 0);
+    list.SetCheck(0, BST_CHECKED);
+    EXPECT_EQ(list.AddString(L"Alpha"), 0);  // sorted in before it: the check moves with beta
+    EXPECT_EQ(list.AddString(L"gamma"), 2);
+    list.SetCheck(2, BST_INDETERMINATE);
+    EXPECT_EQ(checksOf(list), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list.InsertString(0, L"zinc"), 0);
+    EXPECT_EQ(checksOf(list), (std::vector<int>{0, 0, 1, 2}));
+    EXPECT_EQ(list.DeleteString(2), 3);
+    EXPECT_EQ(checksOf(list), (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(list.GetCheck(9), BST_UNCHECKED);
+    list.SetCheck(9, BST_CHECKED);  // out of range: nothing
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_TRUE(list.IsEnabled(1));
+    list.Enable(1, FALSE);
+    EXPECT_FALSE(list.IsEnabled(1));
+    EXPECT_FALSE(list.IsEnabled(9));
+
+    // The user's input: a click in an entry's box toggles it, a click on its
+    // text only selects it, the space bar toggles the selected entry; a
+    // disabled entry keeps its check. Each toggle is told.
+    const struct {
+      UINT msg;
+      WPARAM wParam;
+      LPARAM lParam;
+      std::vector<int> checks;
+    } input[] = {
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 4), {1, 0, 2}},
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 36), {1, 0, 2}},
+        {WM_KEYDOWN, VK_SPACE, 0, {1, 0, 1}},  // indeterminate goes to checked
+        {WM_KEYDOWN, VK_UP, 0, {1, 0, 1}},
+        {WM_KEYDOWN, VK_SPACE, 0, {1, 0, 1}},  // the disabled one
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 20), {1, 0, 1}},
+    };
+    for (const auto& i : input) {
+      list.SendMessage(i.msg, i.wParam, i.lParam);
+      EXPECT_EQ(checksOf(list), i.checks) << std::hex << i.msg << " " << i.lParam;
+    }
+    EXPECT_EQ(d.checkChanges, (std::vector<CString>{L"zinc", L"gamma"}));
+    // Three states go round when the style says so.
+    list.SetCheckStyle(BS_AUTO3STATE);
+    EXPECT_EQ(list.GetCheckStyle(), static_cast<UINT>(BS_AUTO3STATE));
+    list.SetCurSel(0);
+    list.SendMessage(WM_KEYDOWN, VK_SPACE);
+    EXPECT_EQ(list.GetCheck(0), BST_INDETERMINATE);
+    list.ResetContent();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.AddString(L"new"), 0);
+    EXPECT_EQ(list.GetCheck(0), BST_UNCHECKED);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(Dialogs, DialogLinesTickACheckListsEntriesAndShowTheirChecks) {
+  CheckDialog dlg;
+  dlg.onInit = [](CheckDialog& d) {
+    for (const wchar_t* name : {L"width", L"Height", L"depth"}) d.checks.AddString(name);
+    d.checks.SetCheck(1, BST_CHECKED);
+    d.checks.SetCheck(2, BST_CHECKED);
+    for (const wchar_t* name : {L"b", L"a"}) d.plain.AddString(name);
+  };
+  lines({L"check 1013:width off", L"check 1013:DEPTH on", L"CHECK 1013:Height ON", L"select 1014 b", L"click OK"});
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  expectScriptDone();
+  EXPECT_EQ(dlg.checks.GetSafeHwnd(), nullptr);  // its checks went with the window
+  EXPECT_EQ(dlg.checkChanges, (std::vector<CString>{L"width", L"depth"}));  // Height was ticked already
+  EXPECT_EQ(dlg.plainChanges, (std::vector<CString>{L"b"}));
+  ASSERT_EQ(ui.dialogs().size(), 1u);
+  EXPECT_EQ(ui.dialogs()[0],
+            L"Checks\n"
+            L"  list box 1013:\n"
+            L"      [ ] depth\n"
+            L"      [x] Height\n"
+            L"      [x] width\n"
+            L"  list box 1014:\n"
+            L"      a\n"
+            L"      b\n"
+            L"  button 1 \"OK\" (default)\n"
+            L"  button 2 \"Cancel\"\n");
+}
+
+TEST_F(Dialogs, DialogLinesACheckListCannotTakeAreRefused) {
+  const struct {
+    const wchar_t* line;
+    const wchar_t* refusal;
+  } cases[] = {
+      {L"check 1014:a on", L"Checks: control 1014 is not a check list"},
+      {L"check 1013:zeta on", L"Checks: control 1013 has no entry \"zeta\""},
+      {L"check 1013:width maybe", L"Checks: cannot read the line \"check 1013:width maybe\""},
+      {L"check 1099:width on", L"Checks: no control 1099"},
+      {L"select 1013 zeta", L"Checks: control 1013 has no entry \"zeta\""},
+      {L"select 1014 #2", L"Checks: control 1014 has no entry #2"},
+  };
+  for (const auto& c : cases) {
+    sim::ui::ScriptedDriver driver;
+    sim::ui::setDriver(&driver);
+    CheckDialog dlg;
+    dlg.onInit = [](CheckDialog& d) {
+      d.checks.AddString(L"width");
+      d.plain.AddString(L"a");
+      d.plain.AddString(L"b");
+    };
+    driver.pushDialogLine(c.line);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(driver.dialogErrors().size(), 1u) << sim::win32::toUtf8(c.line);
+    EXPECT_EQ(driver.dialogErrors()[0], c.refusal);
+  }
+  sim::ui::setDriver(&ui);
+}
+
 TEST_F(Dialogs, ATemplateOutsideTheCurrentResourceModuleShowsNothing) {
   FormDialog dlg;
   AfxSetResourceHandle(AfxGetInstanceHandle());  // the test program's: no templates

@@ -17,7 +17,7 @@ namespace {
 
 using sim::win32::equalNoCase;
 
-enum class Kind { Button, CheckBox, Radio, Group, Edit, Combo, List, Label, Picture, Other };
+enum class Kind { Button, CheckBox, Radio, Group, Edit, Combo, ListBox, List, Label, Picture, Other };
 
 std::wstring className(HWND wnd) {
   wchar_t name[64];
@@ -48,6 +48,7 @@ Kind kindOf(HWND control) {
   }
   if (equalNoCase(cls, L"Edit")) return Kind::Edit;
   if (equalNoCase(cls, L"ComboBox")) return Kind::Combo;
+  if (equalNoCase(cls, L"ListBox")) return Kind::ListBox;
   if (equalNoCase(cls, WC_LISTVIEWW)) return Kind::List;
   if (equalNoCase(cls, L"Static")) {
     const DWORD type = style & SS_TYPEMASK;
@@ -159,6 +160,41 @@ std::wstring comboEntry(HWND combo, int index) {
   return text;
 }
 
+int entryCount(HWND listBox) { return static_cast<int>(SendMessageW(listBox, LB_GETCOUNT, 0, 0)); }
+
+// A list box entry's text; an owner-drawn entry without strings reads empty.
+std::wstring listBoxEntry(HWND listBox, int index) {
+  const bool strings = !(styleOf(listBox) & LBS_OWNERDRAWFIXED) || (styleOf(listBox) & LBS_HASSTRINGS);
+  if (!strings) return {};
+  const LRESULT length = SendMessageW(listBox, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR) return {};
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(listBox, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+// The check box drawn beside the entry, LB_ERR when the list draws none.
+LRESULT entryCheck(HWND listBox, int index) {
+  return SendMessageW(listBox, kItemCheckQuery, static_cast<WPARAM>(index), 0);
+}
+
+bool hasCheckBoxes(HWND listBox) { return entryCount(listBox) > 0 && entryCheck(listBox, 0) != LB_ERR; }
+
+// One entry a line, '>' marking the selected one and [x], [ ] or [-] the
+// check box of a check list's entry.
+void describeListBox(HWND listBox, std::wstring& out) {
+  const int count = entryCount(listBox);
+  const auto current = static_cast<int>(SendMessageW(listBox, LB_GETCURSEL, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::wstring line = i == current ? L"    > " : L"      ";
+    const LRESULT check = entryCheck(listBox, i);
+    if (check != LB_ERR) line += check == BST_CHECKED ? L"[x] " : check == BST_INDETERMINATE ? L"[-] " : L"[ ] ";
+    out += line + listBoxEntry(listBox, i) + L"\n";
+  }
+  if (count == 0) out += L"      (no entries)\n";
+}
+
 void describeList(HWND list, std::wstring& out) {
   std::vector<std::wstring> titles = columnTitles(list);
   const size_t columns = std::max<size_t>(titles.size(), 1);
@@ -242,6 +278,9 @@ void describeControl(HWND c, std::wstring& out) {
       if (!list) notes.push_back(L"editable");
       break;
     }
+    case Kind::ListBox:
+      line = L"list box " + idText(c) + L":";
+      break;
     case Kind::List:
       line = L"list " + idText(c) + L":";
       break;
@@ -259,6 +298,7 @@ void describeControl(HWND c, std::wstring& out) {
   if (!IsWindowEnabled(c)) notes.push_back(L"disabled");
   out += L"  " + line + flags(notes) + L"\n";
   if (kindOf(c) == Kind::List) describeList(c, out);
+  if (kindOf(c) == Kind::ListBox) describeListBox(c, out);
 }
 
 // ---- the actions -------------------------------------------------------------------
@@ -322,7 +362,14 @@ class Action {
     }
     auto [id, value] = split(trimmed(rest));
     if (verb == L"select") return select(id, value);
-    if (verb == L"check") return check(id, value);
+    if (verb == L"check") {
+      // ID:ENTRY names an entry of a check list; the entry may hold spaces.
+      const std::wstring target = trimmed(rest);
+      const size_t colon = target.find(L':'), last = target.rfind(L' ');
+      if (colon != std::wstring::npos && last != std::wstring::npos && colon < last)
+        return checkEntry(target.substr(0, colon), target.substr(colon + 1, last - colon - 1), target.substr(last + 1));
+      return check(id, value);
+    }
     if (verb == L"pickrow") return pickRow(id, value);
     return malformed();
   }
@@ -385,13 +432,19 @@ class Action {
     if (value.empty()) return malformed();
     if (auto refusal = find(id, c)) return refusal;
     const Kind kind = kindOf(c);
-    if (kind != Kind::Combo && kind != Kind::List) return refuse(control(c) + L" is not a combo box or a list");
+    if (kind != Kind::Combo && kind != Kind::List && kind != Kind::ListBox)
+      return refuse(control(c) + L" is not a combo box or a list");
     int index = -1;
     if (value[0] == L'#') {
       if (!allDigits(value.substr(1))) return malformed();
       index = std::stoi(value.substr(1));
-      const int count = kind == Kind::Combo ? static_cast<int>(SendMessageW(c, CB_GETCOUNT, 0, 0)) : rowCount(c);
-      if (index >= count) return refuse(control(c) + L" has no " + (kind == Kind::Combo ? L"entry " : L"row ") + value);
+      const int count = kind == Kind::Combo     ? static_cast<int>(SendMessageW(c, CB_GETCOUNT, 0, 0))
+                        : kind == Kind::ListBox ? entryCount(c)
+                                                : rowCount(c);
+      if (index >= count) return refuse(control(c) + L" has no " + (kind == Kind::List ? L"row " : L"entry ") + value);
+    } else if (kind == Kind::ListBox) {
+      index = entryByText(c, value);
+      if (index < 0) return refuse(control(c) + L" has no entry " + quoted(value));
     } else if (kind == Kind::Combo) {
       index = static_cast<int>(
           SendMessageW(c, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str())));
@@ -421,6 +474,12 @@ class Action {
     return std::nullopt;
   }
 
+  static int entryByText(HWND listBox, const std::wstring& text) {
+    for (int i = 0; i < entryCount(listBox); ++i)
+      if (equalNoCase(listBoxEntry(listBox, i), text)) return i;
+    return -1;
+  }
+
   static int rowByKey(HWND list, const std::wstring& key) {
     for (int r = 0; r < rowCount(list); ++r)
       if (equalNoCase(itemText(list, r, 0), key)) return r;
@@ -444,6 +503,27 @@ class Action {
     int clicks = 1;
     if ((styleOf(c) & BS_TYPEMASK) == BS_AUTO3STATE) clicks = static_cast<int>((wanted + 3 - state) % 3);
     for (int i = 0; i < clicks; ++i) postClick(c);
+    return std::nullopt;
+  }
+
+  // A person selects the entry and presses the space bar, once for each step
+  // of its box to the wanted state.
+  std::optional<std::wstring> checkEntry(const std::wstring& id, const std::wstring& entry,
+                                         const std::wstring& value) const {
+    HWND c = nullptr;
+    const bool on = equalNoCase(value, L"on");
+    if ((!on && !equalNoCase(value, L"off")) || entry.empty()) return malformed();
+    if (auto refusal = find(id, c)) return refusal;
+    if (kindOf(c) != Kind::ListBox || !hasCheckBoxes(c)) return refuse(control(c) + L" is not a check list");
+    const int index = entryByText(c, entry);
+    if (index < 0) return refuse(control(c) + L" has no entry " + quoted(entry));
+    const LRESULT state = entryCheck(c, index);
+    const LRESULT wanted = on ? BST_CHECKED : BST_UNCHECKED;
+    if (state == wanted) return std::nullopt;
+    post(c, sim::win32::kUserChoiceMessage, static_cast<WPARAM>(index));
+    // From indeterminate a three-state box needs one press to unchecked, two to checked.
+    const int presses = state == BST_INDETERMINATE && on ? 2 : 1;
+    for (int i = 0; i < presses; ++i) postKey(c, VK_SPACE);
     return std::nullopt;
   }
 

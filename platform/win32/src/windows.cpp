@@ -69,7 +69,8 @@ Table::Table() {
   using namespace sim::win32;
   for (auto c :
        {makeClass(L"Button", buttonProc, 0), makeClass(L"Edit", editProc, 0), makeClass(L"Static", staticProc, 0),
-        makeClass(L"ComboBox", comboBoxProc, 0), makeClass(L"#32770", DefDlgProcW, DLGWINDOWEXTRA, 0x8002),
+        makeClass(L"ComboBox", comboBoxProc, 0),
+        makeClass(L"ListBox", listBoxProc, 0), makeClass(L"#32770", DefDlgProcW, DLGWINDOWEXTRA, 0x8002),
         makeClass(WC_LISTVIEWW, listViewProc, 0), makeClass(TOOLTIPS_CLASSW, tooltipProc, 0)}) {
     if (!c->atom) c->atom = nextAtom++;
     classes.push_back(c);
@@ -972,6 +973,14 @@ HWND WINAPI SetActiveWindow(HWND wnd) {
 BOOL WINAPI GetWindowRect(HWND wnd, LPRECT rect) {
   if (!live(wnd) || !rect) return FALSE;
   *rect = screenRect(wnd);
+  return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND wnd, LPPOINT point) {
+  if (!live(wnd) || !point) return FALSE;
+  const POINT origin = clientOrigin(wnd);
+  point->x -= origin.x;
+  point->y -= origin.y;
   return TRUE;
 }
 

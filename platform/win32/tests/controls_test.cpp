@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/ui.h"
 #include "sim/win32.h"
 
 namespace {
@@ -274,6 +275,115 @@ TEST_F(Controls, ListViewRowsColumnsAndOneSelection) {
     order += out;
   }
   EXPECT_EQ(order, L"abC");
+}
+
+TEST_F(Controls, ListBoxSortsFindsAndScrollsItsOneSelection) {
+  // Three entries of 16 pixels show at a time.
+  HWND list = CreateWindowExW(0, L"listbox", L"", WS_CHILD | WS_VISIBLE | LBS_SORT | LBS_NOTIFY, 0, 0, 80, 48, parent,
+                              reinterpret_cast<HMENU>(INT_PTR{9}), nullptr, nullptr);
+  ASSERT_TRUE(list);
+  std::vector<LRESULT> at;
+  for (const wchar_t* entry : {L"beta", L"Alpha", L"_data", L"gamma", L"alpha", L"Beta2"})
+    at.push_back(sendText(list, LB_ADDSTRING, 0, entry));
+  EXPECT_EQ(at, (std::vector<LRESULT>{0, 0, 0, 3, 2, 4}));  // as a sorted combo box places them
+  std::vector<std::wstring> entries;
+  for (int i = 0; i < send(list, LB_GETCOUNT); ++i) {
+    wchar_t buffer[32];
+    EXPECT_EQ(send(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer)),
+              send(list, LB_GETTEXTLEN, static_cast<WPARAM>(i)));
+    entries.emplace_back(buffer);
+  }
+  EXPECT_EQ(entries, (std::vector<std::wstring>{L"_data", L"Alpha", L"alpha", L"beta", L"Beta2", L"gamma"}));
+
+  const struct {
+    UINT msg;
+    WPARAM wParam;
+    const wchar_t* text;  // or lParam 0
+    LRESULT result;
+    int selected, top;  // afterwards
+  } cases[] = {
+      {LB_FINDSTRING, static_cast<WPARAM>(-1), L"AL", 1, LB_ERR, 0},
+      {LB_FINDSTRING, 2, L"al", 1, LB_ERR, 0},  // wraps round to the first
+      {LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), L"BETA", 3, LB_ERR, 0},
+      {LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), L"bet", LB_ERR, LB_ERR, 0},
+      {LB_SETCURSEL, 4, nullptr, 4, 4, 2},  // scrolled as little as shows it
+      {LB_GETSEL, 4, nullptr, 1, 4, 2},
+      {LB_GETSEL, 3, nullptr, 0, 4, 2},
+      {LB_SETCURSEL, 0, nullptr, 0, 0, 0},
+      {LB_SELECTSTRING, static_cast<WPARAM>(-1), L"ga", 5, 5, 3},
+      {LB_SELECTSTRING, static_cast<WPARAM>(-1), L"zz", LB_ERR, 5, 3},  // kept
+      {LB_SETTOPINDEX, 5, nullptr, LB_OKAY, 5, 3},                      // the last page stays full
+      {LB_SETTOPINDEX, 9, nullptr, LB_ERR, 5, 3},
+      {LB_INSERTSTRING, 0, L"zinc", 0, 6, 3},  // where asked, not sorted; the selection follows its entry
+      {LB_DELETESTRING, 0, nullptr, 6, 5, 3},
+      {LB_DELETESTRING, 5, nullptr, 5, LB_ERR, 2},  // the selected one; the last page stays full
+      {LB_ADDSTRING, 0, L"gamma", 5, LB_ERR, 2},
+      {LB_DELETESTRING, 9, nullptr, LB_ERR, LB_ERR, 2},
+      {LB_SETITEMDATA, 1, nullptr, LB_OKAY, LB_ERR, 2},
+      {LB_GETITEMDATA, 9, nullptr, LB_ERR, LB_ERR, 2},
+      {LB_GETTEXTLEN, 9, nullptr, LB_ERR, LB_ERR, 2},
+      {LB_SETCURSEL, 2, nullptr, 2, 2, 2},
+      {LB_SETCURSEL, static_cast<WPARAM>(-1), nullptr, LB_ERR, LB_ERR, 2},  // cleared, and LB_ERR all the same
+      {sim::ui::kItemCheckQuery, 0, nullptr, LB_ERR, LB_ERR, 2},          // no check boxes of its own
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sendText(list, c.msg, c.wParam, c.text), c.result) << std::hex << c.msg << " " << std::dec << c.wParam;
+    EXPECT_EQ(send(list, LB_GETCURSEL), c.selected) << std::hex << c.msg << " " << std::dec << c.wParam;
+    EXPECT_EQ(send(list, LB_GETTOPINDEX), c.top) << std::hex << c.msg << " " << std::dec << c.wParam;
+  }
+  RECT r{};
+  EXPECT_EQ(send(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r)), LB_OKAY);
+  EXPECT_EQ(r.top, 16);
+  EXPECT_EQ(r.bottom, 32);
+  EXPECT_EQ(send(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 40)), MAKELONG(4, 0));
+  EXPECT_EQ(send(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 200)), MAKELONG(5, 1));  // past the entries
+  EXPECT_TRUE(gHeard.empty());  // none of this is the user's choice
+
+  // The user's choices are told: a click on an entry (even the selected one),
+  // keys that move the selection, a typed first letter.
+  const struct {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    int selected;
+  } input[] = {
+      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20), 3},
+      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20), 3},
+      {WM_KEYDOWN, VK_DOWN, 0, 4},
+      {WM_KEYDOWN, VK_HOME, 0, 0},
+      {WM_KEYDOWN, VK_UP, 0, 0},  // already first: nothing told
+      {WM_CHAR, L'g', 0, 5},
+  };
+  for (const auto& i : input) {
+    send(list, i.msg, i.wParam, i.lParam);
+    EXPECT_EQ(send(list, LB_GETCURSEL), i.selected) << std::hex << i.msg << " " << i.wParam;
+  }
+  EXPECT_EQ(GetFocus(), list);
+  EXPECT_EQ(gHeard, (std::vector<Heard>(5, command(9, LBN_SELCHANGE))));
+  gHeard.clear();
+  // Without LBS_NOTIFY the parent hears nothing of them.
+  SetWindowLongPtrW(list, GWL_STYLE, WS_CHILD | WS_VISIBLE | LBS_SORT);
+  send(list, WM_KEYDOWN, VK_HOME);
+  EXPECT_EQ(send(list, LB_GETCURSEL), 0);
+  EXPECT_TRUE(gHeard.empty());
+  EXPECT_EQ(send(list, LB_RESETCONTENT), LB_OKAY);
+  EXPECT_EQ(send(list, LB_GETCOUNT), 0);
+}
+
+TEST_F(Controls, AnOwnerDrawnListBoxWithoutStringsKeepsItsItemData) {
+  HWND list = make(L"ListBox", LBS_OWNERDRAWFIXED | LBS_SORT, 9);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(send(list, LB_ADDSTRING, 0, 30), 0);
+  EXPECT_EQ(send(list, LB_ADDSTRING, 0, 10), 1);  // nothing to sort by: in the order added
+  EXPECT_EQ(send(list, LB_GETITEMDATA, 1), 10);
+  LPARAM data = 0;
+  EXPECT_EQ(send(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(&data)), static_cast<LRESULT>(sizeof data));
+  EXPECT_EQ(data, 30);
+  EXPECT_EQ(send(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), 10), 1);
+  EXPECT_EQ(send(list, LB_FINDSTRING, static_cast<WPARAM>(-1), 20), LB_ERR);
+  // Typing finds no text to go by.
+  send(list, WM_CHAR, L'a');
+  EXPECT_EQ(send(list, LB_GETCURSEL), LB_ERR);
 }
 
 TEST_F(Controls, ButtonsClickCheckAndKeepTheirImage) {

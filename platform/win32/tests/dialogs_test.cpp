@@ -210,6 +210,10 @@ TEST_F(Dialogs, ControlsComeFromTheTemplateInDialogUnitsOfItsFont) {
   EXPECT_EQ(client.right, 330);                          // 220 x 6 / 4
   EXPECT_EQ(client.bottom, 257);                         // 158 x 13 / 8
   EXPECT_GT(window.bottom - window.top, client.bottom);  // and a caption
+  POINT corner{edit.left, edit.top};
+  ASSERT_TRUE(ScreenToClient(dialog, &corner));
+  EXPECT_EQ(corner.x, units.left);  // where the template placed it
+  EXPECT_EQ(corner.y, units.top);
 
   // WM_INITDIALOG returned TRUE: the first tab stop has the focus; the template is not WS_VISIBLE.
   EXPECT_EQ(session.initFocus, GetDlgItem(dialog, 101));

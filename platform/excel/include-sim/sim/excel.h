@@ -55,6 +55,9 @@ class CB_EXCEL_API Instance {
 
   // Its window is shown (Application.Visible).
   bool visible() const;
+  // It takes the user's input (Application.Interactive, which automation
+  // clients may only write).
+  bool interactive() const;
   // Its main window (Application.Hwnd names it).
   HWND window() const;
   // The names of its open workbooks, in the order Workbooks.Item counts them.

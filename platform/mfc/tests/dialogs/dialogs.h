@@ -4,6 +4,7 @@
 
 #define IDD_FORM 201
 #define IDD_LIST 202
+#define IDD_CHECKS 203
 #define IDD_MISSING 299
 
 #define IDC_NAME 1001
@@ -18,3 +19,5 @@
 #define IDC_ADD 1010
 #define IDC_LINKS 1011
 #define IDC_REMOVE 1012
+#define IDC_CHECKS 1013
+#define IDC_PLAIN 1014

@@ -43,7 +43,15 @@ class CB_WIN32_API UiDriver {
 };
 
 // ---- acting on a dialog as a person does ----------------------------------
+// Asked of a list box for what a person sees of an entry's check box
+// (wParam: the entry): BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE, or
+// LB_ERR when its entries have none. User32's list box draws no check boxes
+// and answers LB_ERR; an owner that draws them (MFC's CCheckListBox) answers
+// for them. Not a Windows message.
+constexpr UINT kItemCheckQuery = 0x03F8;
+
 // One dialog line: `click ID|Caption`, `select ID text|#index`, `check ID on|off`,
+// `check ID:ENTRY on|off` (the check box of a check list's entry),
 // `type ID text`, `pickrow ID index|key`, `cancel` (Esc). IDs are control ids;
 // a caption matches a button's text without its '&'. The action is posted as
 // the input it makes (a click as the mouse's button going down and up, typing
