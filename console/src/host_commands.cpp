@@ -16,6 +16,7 @@
 #include "datalink_command.h"
 #include "dynblock_command.h"
 #include "dynprop_command.h"
+#include "file_kind.h"
 #include "insert_command.h"
 #include "layer_command.h"
 #include "menu_commands.h"
@@ -86,8 +87,10 @@ std::optional<std::wstring> askSavePath(AcApDocument* doc) {
   }
 }
 
+}  // namespace
+
 // Writes the drawing under a name, which becomes its file name. The reason when it failed.
-std::optional<std::wstring> save(AcApDocument* doc, const std::wstring& windowsName) {
+std::optional<std::wstring> saveDrawing(AcApDocument* doc, const std::wstring& windowsName) {
   auto host = sim::win32::toHostPath(windowsName);
   if (!host) return L"\nUnable to save " + windowsName + L": no such drive.";
   // Writing goes through a new file renamed over the old one, which the
@@ -103,6 +106,8 @@ std::optional<std::wstring> save(AcApDocument* doc, const std::wstring& windowsN
   return std::nullopt;
 }
 
+namespace {
+
 // Whether the drawing may be closed: saved, or its changes saved or discarded.
 bool mayClose(AcApDocument* doc) {
   if (!AcDbSystemInternals::impl(doc->database()).modifiedSinceSave) return true;
@@ -116,7 +121,7 @@ bool mayClose(AcApDocument* doc) {
     if (!asked) return false;
     name = *asked;
   }
-  if (auto error = save(doc, name)) {
+  if (auto error = saveDrawing(doc, name)) {
     show(*error);
     return false;
   }
@@ -160,6 +165,10 @@ void cmdOpen() {
     sim::acad::failCommand(L"\nCannot find the drawing file " + path->windows + L".");
     return;
   }
+  if (auto notDxf = notDxfReason(path->host)) {
+    sim::acad::failCommand(L"\nCannot open " + path->windows + L": " + *notDxf + L".");
+    return;
+  }
   dxf::ReadResult read = dxf::readDrawing(path->host);
   if (!read.database) {
     sim::acad::failCommand(L"\n" + path->windows + L": " + read.error +
@@ -182,7 +191,7 @@ void cmdSave() {
     if (!asked) return;
     name = *asked;
   }
-  if (auto error = save(doc, name)) sim::acad::failCommand(*error);
+  if (auto error = saveDrawing(doc, name)) sim::acad::failCommand(*error);
 }
 
 void cmdSaveAs() {
@@ -190,7 +199,7 @@ void cmdSaveAs() {
   if (!doc) return;
   auto asked = askSavePath(doc);
   if (!asked) return;
-  if (auto error = save(doc, *asked)) sim::acad::failCommand(*error);
+  if (auto error = saveDrawing(doc, *asked)) sim::acad::failCommand(*error);
 }
 
 void cmdClose() {
@@ -226,7 +235,8 @@ std::wstring modulePath(const std::wstring& typed) {
 void cmdArxLoad() {
   auto answer = ask(L"\nEnter ARX/DBX file name: ");
   if (!answer || trim(*answer).empty()) return;
-  loadModule(trim(*answer));
+  // The loader has said why: the command fails with that.
+  if (!loadModule(trim(*answer))) sim::acad::failCommand(L"");
 }
 
 void cmdArxUnload() {

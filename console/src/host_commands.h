@@ -26,6 +26,10 @@ bool loadModule(const std::wstring& typed);
 // object by its plain handle. Null when there is no such object, or it was erased.
 AcDbObjectId objectNamed(AcDbDatabase* db, const std::wstring& typed);
 
+// Writes the drawing under a Windows name, which becomes its file name, as
+// SAVEAS does. The reason (a command-line message) when it failed.
+std::optional<std::wstring> saveDrawing(AcApDocument* doc, const std::wstring& windowsName);
+
 // The drawing a command works on; without one the command fails, saying so.
 AcDbDatabase* drawingOrFail();
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "batch.h"
+#include "file_kind.h"
 #include "host_commands.h"
 #include "lines.h"
 #include "output.h"
@@ -105,29 +107,61 @@ bool mapDrives(const std::vector<std::string>& drives) {
   return true;
 }
 
-// The start drawing: the one named on the command line, or a new one.
-bool openStartDrawing(const std::string& drawing) {
+// The start drawing: the one named on the command line, or a new one. Null when it cannot be opened.
+AcApDocument* openStartDrawing(const std::string& drawing) {
   if (drawing.empty()) {
     auto db = std::make_unique<AcDbDatabase>(true);
     AcDbSystemInternals::impl(*db).modifiedSinceSave = false;
-    sim::acad::createDocument(std::move(db), sim::acad::nextDrawingName());
-    return true;
+    return sim::acad::createDocument(std::move(db), sim::acad::nextDrawingName());
   }
   auto path = resolveUserPath(sim::win32::fromUtf8(drawing));
   if (!path || !fileExists(path->host)) {
     complain(drawing + ": no such drawing file");
-    return false;
+    return nullptr;
+  }
+  if (auto notDxf = notDxfReason(path->host)) {
+    complain(drawing + ": " + utf8(*notDxf));
+    return nullptr;
   }
   dxf::ReadResult read = dxf::readDrawing(path->host);
   if (!read.database) {
     complain(drawing + ": " + utf8(read.error));
-    return false;
+    return nullptr;
   }
   AcDbDatabaseImpl& d = AcDbSystemInternals::impl(*read.database);
   if (d.fileName.empty()) d.fileName = path->windows;
   d.modifiedSinceSave = false;
   std::wstring name = d.fileName;
-  sim::acad::createDocument(std::move(read.database), name);
+  return sim::acad::createDocument(std::move(read.database), name);
+}
+
+bool stillOpen(AcApDocument* doc) {
+  bool open = false;
+  AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
+  for (; it && !it->done(); it->step()) open = open || it->document() == doc;
+  delete it;
+  return open;
+}
+
+// After the script, the drawing named on the command line is saved in place
+// or under its name in the output folder. False, saying why, when it could not be.
+bool saveAtEnd(AcApDocument* doc, const std::string& drawing, const std::string& outputDir) {
+  if (!stillOpen(doc)) {
+    complain(drawing + ": not saved: the script closed it");
+    return false;
+  }
+  std::wstring name = AcDbSystemInternals::impl(doc->database()).fileName;
+  if (!outputDir.empty()) {
+    auto host = sim::win32::toHostPath(name);
+    std::string file = fs::path(host ? *host : drawing).filename().string();
+    name = sim::win32::toWindowsPath((fs::absolute(outputDir) / file).lexically_normal().string());
+  }
+  if (auto error = saveDrawing(doc, name)) {
+    std::wstring message = *error;
+    message.erase(0, message.find_first_not_of(L'\n'));
+    complain(utf8(message));
+    return false;
+  }
   return true;
 }
 
@@ -174,7 +208,10 @@ int main(int argc, char** argv) {
       "A headless CAD host: loads application modules, opens and saves drawings (DXF), and runs a script's "
       "lines, or the keyboard's, as typed input.",
       "cadconsole"};
-  std::string script, drawing;
+  std::string script, outputDir;
+  std::vector<std::string> drawings;
+  bool keepGoing = false, saveInPlace = false;
+  int jobs = 1;
   std::string registry = defaultRegistryPath();
   std::vector<std::string> modules, drives, sets;
   app.add_option("-s,--script", script, "run FILE's lines as typed input, then exit")->type_name("FILE");
@@ -194,7 +231,15 @@ int main(int argc, char** argv) {
   app.add_flag("--open-with-desktop", openWithDesktop,
                "hand what modules open with the shell (help, web pages, mail) to xdg-open, as an "
                "interactive run on a desktop does; otherwise it is only shown");
-  app.add_option("DRAWING.dxf", drawing, "a drawing opened at start")->type_name("");
+  app.add_flag("--keep-going", keepGoing,
+               "a failing script line is reported and the script goes on; the exit status is still 1");
+  app.add_flag("--save", saveInPlace, "after the script, save each drawing named on the command line in place");
+  auto* outputOption = app.add_option("--output", outputDir, "after the script, save each drawing in DIR instead")
+                           ->type_name("DIR");
+  app.add_option("-j,--jobs", jobs, "run a batch's drawings in N processes at a time (default 1)")->type_name("N");
+  app.add_option("DRAWING.dxf", drawings,
+                 "a drawing opened at start; with several, the script runs on each in turn (a batch)")
+      ->type_name("");
   app.set_version_flag("--version", "cadconsole " CB_VERSION);
   try {
     app.parse(argc, argv);
@@ -204,6 +249,48 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Run cadconsole --help for the options.\n");
     return kBadUsage;
   }
+
+  const bool saving = saveInPlace || outputOption->count() > 0;
+  if (saveInPlace && outputOption->count()) {
+    complain("--save and --output: one or the other");
+    return kBadUsage;
+  }
+  if ((drawings.size() > 1 || saving) && script.empty()) {
+    complain(drawings.size() > 1 ? "several drawings need a script (-s) to run on each"
+                                 : "--save and --output need a script (-s) to run first");
+    return kBadUsage;
+  }
+  if (jobs < 1) {
+    complain("--jobs " + std::to_string(jobs) + ": expected a number of processes, 1 or more");
+    return kBadUsage;
+  }
+  if (saving && drawings.empty()) {
+    complain("--save and --output need the drawings to save on the command line");
+    return kBadUsage;
+  }
+  std::error_code dirError;
+  if (outputOption->count() && !fs::is_directory(outputDir, dirError)) {
+    complain("--output " + outputDir + ": no such folder");
+    return kBadUsage;
+  }
+  if (drawings.size() > 1) {
+    // Each drawing runs in a process of its own, given the same options.
+    BatchRun batch;
+    batch.drawings = drawings;
+    batch.jobs = jobs;
+    auto& a = batch.childArgs;
+    for (const auto& d : drives) a.insert(a.end(), {"--drive", d});
+    if (registryOption->count()) a.insert(a.end(), {"--registry", fs::absolute(registry).string()});
+    for (const auto& v : sets) a.insert(a.end(), {"--set", v});
+    for (const auto& m : modules) a.insert(a.end(), {"--load", m});
+    a.insert(a.end(), {"--script", script});
+    if (keepGoing) a.push_back("--keep-going");
+    if (openWithDesktop) a.push_back("--open-with-desktop");
+    if (saveInPlace) a.push_back("--save");
+    if (outputOption->count()) a.insert(a.end(), {"--output", fs::absolute(outputDir).string()});
+    return runBatch(batch);
+  }
+  const std::string drawing = drawings.empty() ? std::string() : drawings.front();
 
   Settings& config = settings();
   if (!useRegistry(registry, registryOption->count() > 0)) return kBadUsage;
@@ -230,13 +317,18 @@ int main(int argc, char** argv) {
   sim::win32::setHostExecutablePath(sim::win32::toWindowsPath(config.programDir + "/acad.exe"));
 
   Host host(config.interactive, openWithDesktop || onDesktop(config.interactive));
-  if (!openStartDrawing(drawing) || !setVariables(sets)) return kBadUsage;
+  AcApDocument* startDoc = openStartDrawing(drawing);
+  if (!startDoc || !setVariables(sets)) return kBadUsage;
   Session session(std::move(reader), !config.interactive, host.output);
+  session.setKeepGoing(keepGoing);
   for (const auto& m : modules) {
     if (!loadModule(sim::win32::fromUtf8(m))) {
       complain("cannot load the module " + m);
       return kBadUsage;
     }
   }
-  return session.run();
+  int status = session.run();
+  // A drawing whose script failed is left as it was.
+  if (status == 0 && saving && !saveAtEnd(startDoc, drawing, outputDir)) status = 1;
+  return status;
 }

@@ -84,6 +84,19 @@ std::wstring oneLine(const std::wstring& text) {
   return out;
 }
 
+// The last line the command line shows of what was written since start (a
+// command that failed saying so only through what it called).
+std::wstring lastLineSince(size_t start) {
+  const std::wstring& text = sim::acad::commandLineText();
+  if (start > text.size()) start = 0;
+  std::wstring written = text.substr(start);
+  size_t end = written.find_last_not_of(L" \t\r\n");
+  if (end == std::wstring::npos) return std::wstring();
+  written.erase(end + 1);
+  size_t begin = written.find_last_of(L"\r\n");
+  return trim(begin == std::wstring::npos ? written : written.substr(begin + 1));
+}
+
 }  // namespace
 
 Session* session() { return gSession; }
@@ -114,7 +127,7 @@ int Session::run() {
     }
     if (!stopping()) runQueuedExpressions();
   }
-  return mFailed ? 1 : 0;
+  return mAnyFailed ? 1 : 0;
 }
 
 std::optional<std::wstring> Session::readCommand() {
@@ -199,7 +212,8 @@ void Session::refuseAnswer(const std::wstring& message) {
 
 void Session::fail(const std::wstring& message) {
   if (mFailed) return;
-  mFailed = true;
+  mAnyFailed = true;
+  if (!mKeepGoing || !mScript) mFailed = true;
   mOutput.flush();
   std::string text = sim::win32::toUtf8(message);
   if (mScript)
@@ -214,6 +228,7 @@ void Session::runTyped(const std::wstring& typed, bool queued) {
   mCancelShown = false;
   std::wstring bare = stripPrefixes(typed);
   sim::acad::CommandOutcome outcome;
+  const size_t start = sim::acad::commandLineText().size();
   const sim::acad::SysVarInfo* var = nullptr;
   // A system variable's name runs SETVAR for it, unless a command has that name.
   if (!bare.empty() && !acedRegCmds->lookupLocalCmd(bare.c_str()) && !acedRegCmds->lookupGlobalCmd(bare.c_str()))
@@ -230,6 +245,12 @@ void Session::runTyped(const std::wstring& typed, bool queued) {
   // A refused answer that no prompt asked again for (one too long for its
   // prompt cancels the command) still stops a script at its line.
   if (mRefused && mScript) fail(mRefusal);
+  // A host command that failed fails its line, with what it said.
+  if (outcome == sim::acad::CommandOutcome::kFailed && !queued && mScript && !stopping()) {
+    std::wstring message = oneLine(sim::acad::failureMessage());
+    if (message.empty()) message = lastLineSince(start);
+    fail(message.empty() ? L"The command " + upper(typed) + L" failed." : message);
+  }
   if (outcome == sim::acad::CommandOutcome::kUnknown && isDialogLine(typed)) {
     // Meant for a dialog that is not (or no longer) open: never a command.
     sim::acad::commandLineWrite(L"\nNo dialog is open for \"" + trim(typed) + L"\".");

@@ -32,8 +32,11 @@ class Session : public sim::acad::InputSource {
   // lets it ask again. A script ends there.
   void refuseAnswer(const std::wstring& message);
 
-  // Ends the run with status 1, naming the line read last.
+  // Ends the run with status 1, naming the line read last. With keepGoing the
+  // failure is reported and the script goes on; the status is still 1.
   void fail(const std::wstring& message);
+  void setKeepGoing(bool keepGoing) { mKeepGoing = keepGoing; }
+  bool failed() const { return mAnyFailed; }
   bool stopping() const { return mFailed || mQuit; }
   void requestQuit() { mQuit = true; }
   bool scriptMode() const { return mScript; }
@@ -52,7 +55,9 @@ class Session : public sim::acad::InputSource {
   std::unique_ptr<LineReader> mReader;
   bool mScript;
   CommandLineOutput& mOutput;
-  bool mFailed = false;
+  bool mFailed = false;     // the run stops
+  bool mAnyFailed = false;  // some line failed
+  bool mKeepGoing = false;
   bool mQuit = false;
   bool mRefused = false;
   bool mCancelShown = false;  // the running command's cancel was shown at its prompt

@@ -191,6 +191,12 @@ RunState& runState() {
   return state;
 }
 
+// What the last command that failed said, for a script's report of its line.
+std::wstring& failureText() {
+  static std::wstring text;
+  return text;
+}
+
 std::wstring trimmed(const std::wstring& s) {
   const auto first = s.find_first_not_of(L" \t\r\n");
   if (first == std::wstring::npos) return std::wstring();
@@ -225,6 +231,7 @@ CommandOutcome runCommand(const std::wstring& typed) {
     explicit Active(RunState& s) : s(s) {
       s.active = true;
       s.cancelled = s.failed = false;
+      failureText().clear();
     }
     ~Active() { s.active = false; }
   } active(state);
@@ -253,7 +260,10 @@ CommandOutcome runCommand(const std::wstring& typed) {
 void failCommand(const std::wstring& message) {
   if (!message.empty()) commandLineWrite(message[0] == L'\n' ? message : L"\n" + message);
   if (runState().active) runState().failed = true;
+  failureText() = message;
 }
+
+const std::wstring& failureMessage() { return failureText(); }
 
 bool commandActive() { return runState().active; }
 

@@ -69,6 +69,8 @@ enum class CommandOutcome { kEnded, kCancelled, kFailed, kUnknown };
 CB_ACAD_API CommandOutcome runCommand(const std::wstring& typed);
 // Called by a command to end it as failed; the message is shown on the command line.
 CB_ACAD_API void failCommand(const std::wstring& message);
+// The message of the last failCommand of the command runCommand ran last (empty when none).
+CB_ACAD_API const std::wstring& failureMessage();
 CB_ACAD_API bool commandActive();
 // The expressions queued with ads_queueexpr, oldest first; taking them empties the queue.
 CB_ACAD_API std::vector<std::wstring> takeQueuedExpressions();
