@@ -80,7 +80,9 @@ void print(Job& job, const std::string& drawing) {
     ssize_t n;
     while ((n = getline(&line, &capacity, job.err)) > 0) {
       std::string text(line, static_cast<size_t>(n));
-      if (text.compare(0, prefix.size(), prefix) == 0) text.insert(prefix.size(), drawing + ": ");
+      const std::string named = prefix + drawing + ": ";
+      if (text.compare(0, prefix.size(), prefix) == 0 && text.compare(0, named.size(), named) != 0)
+        text.insert(prefix.size(), drawing + ": ");
       std::fputs(text.c_str(), stderr);
     }
     std::free(line);

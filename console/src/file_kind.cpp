@@ -47,7 +47,7 @@ std::optional<std::wstring> notDxfReason(const std::string& hostPath) {
   if (size >= 6 && startsWith(head, size, "AC10", 4) && head[4] >= '0' && head[4] <= '9' && head[5] >= '0' &&
       head[5] <= '9')
     return std::wstring(
-        L"not a DXF file (it is a DWG drawing, the binary format; DXF is the format read here: save it as DXF)");
+        L"not a DXF file (it is a binary DWG drawing; DXF is the format read here: save it as DXF first)");
   if (startsWith(head, size, "AutoCAD Binary DXF", 18))
     return std::wstring(L"not a DXF text file (it is a binary DXF; only text DXF is read here)");
   for (const Magic& m : kMagics)

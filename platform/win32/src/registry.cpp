@@ -87,6 +87,7 @@ Store& store() {
 void tellOnce(Store& s, const std::string& message) {
   if (!s.told.insert(message).second) return;
   std::fflush(stdout);
+  std::fflush(stdout);
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
 }
@@ -99,6 +100,7 @@ void reportBadLines(Store& s) {
   std::string message = "Registry file " + s.path + ", line " + std::to_string(fresh[0] + 1);
   if (fresh.size() > 1) message += " (and " + std::to_string(fresh.size() - 1) + " more)";
   message += ": not in the registry editor's format; kept as it is, not read.";
+  std::fflush(stdout);
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);

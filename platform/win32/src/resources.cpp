@@ -112,6 +112,7 @@ std::shared_ptr<const ResourceDirectory> readImageResources(void* dl) {
   // file replaced since it was loaded may say otherwise: the section must lie
   // in a segment the image really has.
   if (!loadedInImage(lm, address, size)) {
+    std::fflush(stdout);
     std::fprintf(stderr, "win32: %s: section %s lies outside the loaded image (file changed since?)\n",
                  file.c_str(), kSectionName);
     return nullptr;
@@ -119,6 +120,7 @@ std::shared_ptr<const ResourceDirectory> readImageResources(void* dl) {
   std::string error;
   auto parsed = parseResourceFile(reinterpret_cast<const BYTE*>(lm->l_addr + address), size, &error);
   if (!parsed) {
+    std::fflush(stdout);
     std::fprintf(stderr, "win32: %s: the resources of section %s are not read: %s\n", file.c_str(), kSectionName,
                  error.c_str());
     return nullptr;
