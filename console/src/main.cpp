@@ -150,10 +150,15 @@ bool saveAtEnd(AcApDocument* doc, const std::string& drawing, const std::string&
     complain(drawing + ": not saved: the script closed it");
     return false;
   }
-  std::wstring name = AcDbSystemInternals::impl(doc->database()).fileName;
+  // Where it was read from, whatever the script saved it as since.
+  auto path = resolveUserPath(sim::win32::fromUtf8(drawing));
+  if (!path) {
+    complain(drawing + ": not saved: no such drive");
+    return false;
+  }
+  std::wstring name = path->windows;
   if (!outputDir.empty()) {
-    auto host = sim::win32::toHostPath(name);
-    std::string file = fs::path(host ? *host : drawing).filename().string();
+    std::string file = fs::path(path->host).filename().string();
     name = sim::win32::toWindowsPath((fs::absolute(outputDir) / file).lexically_normal().string());
   }
   if (auto error = saveDrawing(doc, name)) {
