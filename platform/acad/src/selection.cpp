@@ -309,19 +309,20 @@ int selectInteractively(AcDbDatabase* db, const Mode& mode, const void* pt1, ads
       if (!many) return RTCAN;
     }
     if (many) {
-      const std::vector<AcDbObjectId>* inWindow = &*many;
+      // ALL, P or a window: one attempt that may find many.
+      const std::vector<AcDbObjectId>* ids = &*many;
       const bool hadSome = !found.entities.empty();
       size_t added = 0;
-      for (AcDbObjectId id : *inWindow) {
+      for (AcDbObjectId id : *ids) {
         if (!found.add(id)) continue;
         ++added;
         Picked& picked = found.picks[id];
         picked.method = window ? 2 : 0;
         picked.entity = id;
       }
-      sim::acad::commandLineWrite(L"\n" + std::to_wstring(inWindow->size()) + L" found" +
-                                  (added < inWindow->size()
-                                       ? L" (" + std::to_wstring(inWindow->size() - added) + L" duplicate)"
+      sim::acad::commandLineWrite(L"\n" + std::to_wstring(ids->size()) + L" found" +
+                                  (added < ids->size()
+                                       ? L" (" + std::to_wstring(ids->size() - added) + L" duplicate)"
                                        : L"") +
                                   (hadSome ? L", " + std::to_wstring(found.entities.size()) + L" total" : L""));
       if (mode.single) break;
