@@ -55,6 +55,35 @@ const wchar_t* unitsText(Prop::UnitsType units) {
   }
 }
 
+// A property's value type by the name -DYNBLOCK gives it.
+std::wstring typeName(short restype) {
+  switch (restype) {
+    case 1: return L"Text";
+    case 70: return L"Short";
+    case 90: return L"Integer";
+    case 40: return L"Real";
+    default: break;
+  }
+  switch (acutRbValueKind(restype)) {
+    case AcRbValueKind::kString: return L"Text";
+    case AcRbValueKind::kReal: return L"Real";
+    case AcRbValueKind::kShort: return L"Short";
+    case AcRbValueKind::kLong:
+    case AcRbValueKind::kInt64: return L"Integer";
+    default: return L"type " + std::to_wstring(restype);
+  }
+}
+
+// ", allowed: 10 20 30" for a property that has a list; empty for one that takes any value.
+std::wstring allowedText(const Prop& p, const wchar_t* lead) {
+  AcDbEvalVariantArray allowed;
+  p.getAllowedValues(allowed);
+  if (allowed.isEmpty()) return L"";
+  std::wstring text = lead;
+  for (const AcDbEvalVariant& v : allowed) text += L" " + valueText(v, p.unitsType());
+  return text;
+}
+
 // A dynamic block reference, by handle or "last", asked until one is given;
 // nullopt when cancelled or answered with Enter.
 std::optional<AcDbObjectId> askReference(AcDbDatabase* db) {
@@ -84,16 +113,9 @@ std::optional<AcDbObjectId> askReference(AcDbDatabase* db) {
 
 void listProperties(const AcDbDynBlockReferencePropertyArray& props) {
   for (const Prop& p : props) {
-    std::wstring line = L"\n" + std::wstring(p.propertyName().kwszPtr()) + L" = " +
-                        valueText(p.value(), p.unitsType()) + L"  type " + std::to_wstring(p.value().restype) +
-                        L", units " + unitsText(p.unitsType()) + (p.readOnly() ? L", read-only" : L"");
-    AcDbEvalVariantArray allowed;
-    p.getAllowedValues(allowed);
-    if (!allowed.isEmpty()) {
-      line += L", allowed:";
-      for (const AcDbEvalVariant& v : allowed) line += L" " + valueText(v, p.unitsType());
-    }
-    show(line);
+    show(L"\n" + std::wstring(p.propertyName().kwszPtr()) + L" = " + valueText(p.value(), p.unitsType()) +
+         L"  type " + typeName(p.value().restype) + L", units " + unitsText(p.unitsType()) +
+         (p.readOnly() ? L", read-only" : L"") + allowedText(p, L", allowed:"));
   }
 }
 
@@ -155,43 +177,55 @@ void cmdDynProp() {
   AcDbDynBlockReferencePropertyArray props;
   AcDbDynBlockReference(*id).getBlockProperties(props);
 
-  auto answer = ask(L"\nEnter property name or [?]: ");
-  if (!answer) return;
-  std::wstring name = trim(*answer);
-  if (name.empty()) return;
-  if (name == L"?") {
-    listProperties(props);
+  // Asked again after the list and after a refused property or value.
+  for (;;) {
+    auto answer = ask(L"\nEnter property name or [?]: ");
+    if (!answer) return;
+    std::wstring name = trim(*answer);
+    if (name.empty()) return;
+    if (name == L"?") {
+      listProperties(props);
+      continue;
+    }
+    Prop* found = nullptr;
+    for (Prop& p : props)
+      if (lower(p.propertyName().kwszPtr()) == lower(name)) found = &p;
+    if (!found) {
+      std::wstring known;
+      for (const Prop& p : props) known += (known.empty() ? L"" : L", ") + std::wstring(p.propertyName().kwszPtr());
+      refuse(L"\nNo property " + name + L" on this block" + (known.empty() ? L"." : L"; it has " + known + L"."));
+      continue;
+    }
+    std::wstring shownName = found->propertyName().kwszPtr();
+    if (found->readOnly()) {
+      refuse(L"\nProperty " + shownName + L" is read-only.");
+      continue;
+    }
+    auto typed = ask(L"\nEnter new value for " + shownName + L" <" + valueText(found->value(), found->unitsType()) +
+                     L">: ");
+    if (!typed) return;
+    std::wstring text = trim(*typed);
+    if (text.empty()) return;
+    auto value = propertyValueIn(found->value().restype, found->unitsType(), text);
+    if (!value) {
+      refuse(L"\nInvalid value for " + shownName + L": requires " + typeName(found->value().restype) +
+             (found->unitsType() == Prop::kNoUnits ? L"" : std::wstring(L" (") + unitsText(found->unitsType()) + L")") +
+             allowedText(*found, L", one of:") + L".");
+      continue;
+    }
+    Acad::ErrorStatus es = found->setValue(*value);
+    if (es == Acad::eNotApplicable) {
+      refuse(L"\nProperty " + shownName + L" is read-only.");
+      continue;
+    }
+    if (es == Acad::eInvalidInput) {
+      refuse(L"\nValue not allowed for " + shownName + allowedText(*found, L"; allowed values:") + L".");
+      continue;
+    }
+    if (es != Acad::eOk)
+      sim::acad::failCommand(L"\nCannot set " + shownName + L": " + acadErrorStatusText(es));
     return;
   }
-  Prop* found = nullptr;
-  for (Prop& p : props)
-    if (lower(p.propertyName().kwszPtr()) == lower(name)) found = &p;
-  if (!found) {
-    sim::acad::failCommand(L"\nNo property " + name + L" on this block.");
-    return;
-  }
-  std::wstring shownName = found->propertyName().kwszPtr();
-  auto typed = ask(L"\nEnter new value for " + shownName + L" <" + valueText(found->value(), found->unitsType()) +
-                   L">: ");
-  if (!typed) return;
-  std::wstring text = trim(*typed);
-  if (text.empty()) return;
-  if (found->readOnly()) {
-    sim::acad::failCommand(L"\nProperty " + shownName + L" is read-only.");
-    return;
-  }
-  auto value = propertyValueIn(found->value().restype, found->unitsType(), text);
-  if (!value) {
-    sim::acad::failCommand(L"\nInvalid value for " + shownName + L".");
-    return;
-  }
-  Acad::ErrorStatus es = found->setValue(*value);
-  if (es == Acad::eNotApplicable)
-    sim::acad::failCommand(L"\nProperty " + shownName + L" is read-only.");
-  else if (es == Acad::eInvalidInput)
-    sim::acad::failCommand(L"\nValue not allowed for " + shownName + L".");
-  else if (es != Acad::eOk)
-    sim::acad::failCommand(L"\nCannot set " + shownName + L": " + acadErrorStatusText(es));
 }
 
 }  // namespace cadconsole

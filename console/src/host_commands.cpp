@@ -9,6 +9,7 @@
 #include <sim/pick.h>
 #include <sim/win32.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <functional>
 #include <vector>
@@ -313,11 +314,53 @@ std::optional<std::vector<AcDbObjectId>> selectObjects(
   AcDbDatabase* db = drawingOrFail();
   if (!db) return std::nullopt;
   std::vector<AcDbObjectId> picked;
+  // Several at once (ALL, Previous, a window): counted as the host counts them.
+  auto addMany = [&](const std::vector<AcDbObjectId>& ids) {
+    const bool hadSome = !picked.empty();
+    size_t duplicates = 0, excludedCount = 0;
+    std::wstring excludedText;
+    for (const AcDbObjectId& id : ids) {
+      if (std::find(picked.begin(), picked.end(), id) != picked.end()) {
+        ++duplicates;
+      } else if (auto excluded = exclude ? exclude(id) : std::nullopt) {
+        ++excludedCount;
+        excludedText = *excluded;
+      } else {
+        picked.push_back(id);
+      }
+    }
+    show(L"\n" + std::to_wstring(ids.size()) + L" found" +
+         (duplicates ? L" (" + std::to_wstring(duplicates) + L" duplicate)" : std::wstring()) +
+         (hadSome ? L", " + std::to_wstring(picked.size()) + L" total" : std::wstring()));
+    if (excludedCount == 1) show(excludedText);
+    else if (excludedCount > 1) show(L"\n" + std::to_wstring(excludedCount) + L" were on a locked layer.");
+  };
   for (;;) {
     auto answer = ask(L"\nSelect objects: ");
     if (!answer) return std::nullopt;
     std::wstring typed = trim(*answer);
-    if (typed.empty()) return picked;
+    if (typed.empty()) {
+      if (!picked.empty()) sim::acad::setPreviousSelection(db, picked);
+      return picked;
+    }
+    if (typed == L"?") {
+      show(std::wstring(L"\n") + sim::acad::selectionHelp());
+      continue;
+    }
+    if (auto many = sim::acad::entitiesSelectedBy(db, typed)) {
+      addMany(*many);
+      continue;
+    }
+    std::wstring word = typed;
+    for (wchar_t& c : word) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    if (word == L"W" || word == L"WINDOW" || word == L"_W") {
+      auto first = askFor<AcGePoint3d>(L"\nSpecify first corner: ", std::nullopt, pointIn, L"\nInvalid point.");
+      if (!first) return std::nullopt;
+      auto second = askFor<AcGePoint3d>(L"\nSpecify opposite corner: ", std::nullopt, pointIn, L"\nInvalid point.");
+      if (!second) return std::nullopt;
+      addMany(sim::acad::entitiesInWindow(db, *first, *second));
+      continue;
+    }
     AcDbObjectId id = objectNamed(db, typed);
     if (id.isNull() || (entitiesOnly && !isEntity(id))) {
       refuse(L"\n*Invalid selection*");

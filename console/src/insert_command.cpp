@@ -15,6 +15,17 @@
 
 namespace cadconsole {
 
+namespace {
+
+// A handle as the host shows it: hexadecimal, capitals.
+std::wstring handleOf(const AcDbObjectId& id) {
+  ACHAR text[20] = {};
+  id.handle().getIntoAsciiBuffer(text, 20);
+  return text;
+}
+
+}  // namespace
+
 AcDbObjectId blockNamed(AcDbDatabase* db, const std::wstring& name) {
   AcDbBlockTable* table = nullptr;
   if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return AcDbObjectId::kNull;
@@ -67,10 +78,16 @@ void cmdInsert() {
   ref->setScaleFactors(AcGeScale3d(*xScale, *yScale, *xScale));
   ref->setRotation(*degrees * M_PI / 180.0);
   es = space->appendAcDbEntity(ref);
-  if (es == Acad::eOk) ref->close();
-  else delete ref;
+  AcDbObjectId id;
+  if (es == Acad::eOk) {
+    id = ref->objectId();
+    ref->close();
+  } else {
+    delete ref;
+  }
   space->close();
   if (es != Acad::eOk) sim::acad::failCommand(std::wstring(L"\nCannot insert: ") + acadErrorStatusText(es));
+  else show(L"\nBlock reference created: handle " + handleOf(id) + L".");
 }
 
 }  // namespace cadconsole

@@ -153,10 +153,17 @@ void newParameter(const AcDbObjectId& networkId) {
   std::wstring suggested;
   for (int n = 1; suggested.empty(); ++n)
     if (!byName(all, L"user" + std::to_wstring(n))) suggested = L"user" + std::to_wstring(n);
-  auto answer = ask(L"\nEnter name for new parameter <" + suggested + L">: ");
-  if (!answer) return;
-  std::wstring name = trim(*answer);
-  if (name.empty()) name = suggested;
+  // A taken name is refused before the expression is asked for.
+  std::wstring name;
+  std::optional<std::wstring> answer;
+  for (;;) {
+    answer = ask(L"\nEnter name for new parameter <" + suggested + L">: ");
+    if (!answer) return;
+    name = trim(*answer);
+    if (name.empty()) name = suggested;
+    if (!byName(all, name)) break;
+    refuse(L"\nA parameter named " + name + L" exists already.");
+  }
   answer = ask(L"\nEnter expression for " + name + L": ");
   if (!answer) return;
   std::wstring expression = trim(*answer);
@@ -189,7 +196,11 @@ void newParameter(const AcDbObjectId& networkId) {
     if (es == Acad::eOk) es = evaluate(var, message);
     var->close();
   }
-  if (es == Acad::eOk) return;
+  if (es == Acad::eOk) {
+    // Announced with its handle, so that a script can name it afterwards.
+    show(L"\nParameter " + name + L" created: handle " + handleText(id) + L".");
+    return;
+  }
   // A refused parameter leaves nothing behind.
   AcDbObject* orphan = nullptr;
   if (acdbOpenAcDbObject(orphan, id, AcDb::kForRead) == Acad::eOk) {
@@ -259,7 +270,8 @@ void deleteParameter(const AcDbObjectId& networkId) {
   for (const Parameter& other : parameters(networkId))
     if (other.id != p->id && names(other.expression, p->name)) users += (users.empty() ? L"" : L", ") + other.name;
   if (!users.empty()) {
-    sim::acad::failCommand(L"\nParameter " + p->name + L" is used by " + users + L".");
+    sim::acad::failCommand(L"\nCannot delete " + p->name + L": " + users + L" use" +
+                           (users.find(L',') == std::wstring::npos ? L"s" : L"") + L" it.");
     return;
   }
   AcDbAssocNetwork* network = nullptr;

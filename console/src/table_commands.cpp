@@ -20,6 +20,13 @@ namespace cadconsole {
 
 namespace {
 
+// A handle as the host shows it: hexadecimal, capitals.
+std::wstring handleOf(const AcDbObjectId& id) {
+  ACHAR text[20] = {};
+  id.handle().getIntoAsciiBuffer(text, 20);
+  return text;
+}
+
 struct Cell {
   AcDbObjectId table;
   int row = 0;
@@ -129,7 +136,9 @@ void cmdTable() {
     space->close();
   }
   if (es == Acad::eOk) {
+    const AcDbObjectId id = table->objectId();
     table->close();
+    show(L"\nTable created: handle " + handleOf(id) + L".");
   } else {
     delete table;
     sim::acad::failCommand(std::wstring(L"\nCannot make the table: ") + acadErrorStatusText(es));

@@ -111,9 +111,30 @@ void showXData(const resbuf* chain) {
   for (const resbuf* item = chain; item; item = item->rbnext) show(xdataLine(*item));
 }
 
+namespace {
+
+// A symbol table or one of its records (a layer, an application name, a block
+// definition) takes XData, but a link there names no drawn object: the writer
+// is told so and asked before anything is written. False to stop.
+bool goOnWithTableRecord(const AcDbObjectId& id) {
+  AcRxClass* cls = id.objectClass();
+  if (!cls || !(cls->isDerivedFrom(AcDbSymbolTableRecord::desc()) || cls->isDerivedFrom(AcDbSymbolTable::desc())))
+    return true;
+  show(L"\nWarning: " + handleText(id) + L" is a symbol table " +
+       (cls->isDerivedFrom(AcDbSymbolTable::desc()) ? L"" : L"record ") + L"(" + cls->name() +
+       L"), not a drawn object: a link on it is not shown or followed.");
+  ACHAR answer[8] = {};
+  acedInitGet(0, L"Yes No");
+  int rc = acedGetKword(L"\nAttach XData anyway? [Yes/No] <No>: ", answer, 8);
+  return rc == RTNORM && std::wstring(answer) == L"Yes";
+}
+
+}  // namespace
+
 void cmdXData() {
   auto id = askObject();
   if (!id) return;
+  if (!goOnWithTableRecord(*id)) return;
   auto app = askApplication();
   if (!app) return;
   std::vector<std::wstring> texts;

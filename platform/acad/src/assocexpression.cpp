@@ -276,6 +276,23 @@ std::wstring syntaxError(size_t position) {
   return L"Syntax error in expression at position " + std::to_wstring(position + 1) + L".";
 }
 
+// What the parser found missing or misplaced, at a position of the typed text
+// (from 1); the general syntax error for the rest.
+std::wstring parserErrorText(int code, size_t position) {
+  const std::wstring at = L" at position " + std::to_wstring(position + 1) + L".";
+  switch (code) {
+    case mu::ecMISSING_PARENS: return L"Missing ')'" + at;
+    case mu::ecUNEXPECTED_PARENS: return L"Unexpected parenthesis" + at;
+    case mu::ecUNEXPECTED_EOF: return L"Missing operand" + at;
+    case mu::ecUNEXPECTED_OPERATOR: return L"Unexpected operator" + at;
+    case mu::ecUNEXPECTED_ARG_SEP: return L"Unexpected ','" + at;
+    case mu::ecUNEXPECTED_VAL:
+    case mu::ecUNEXPECTED_VAR:
+    case mu::ecUNEXPECTED_FUN: return L"Missing operator" + at;
+    default: return syntaxError(position);
+  }
+}
+
 }  // namespace
 
 Acad::ErrorStatus parseExpression(const std::wstring& text, ParsedExpression& parsed, std::wstring& message) {
@@ -388,7 +405,7 @@ Acad::ErrorStatus evaluateParsed(const ParsedExpression& parsed, const std::vect
     } else if (e.GetCode() == mu::ecEXPRESSION_TOO_LONG) {
       message = L"The expression is too long.";
     } else {
-      message = syntaxError(at);
+      message = parserErrorText(e.GetCode(), at);
     }
     return Acad::eInvalidInput;
   }

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,14 @@ int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufferLength) {
     if (keyword) {
       input().lastKeyword = *keyword;
       return answerOut(*keyword, result, bufferLength, RTNORM);
+    }
+    if (answer == L"?") {
+      // Help at a prompt whose options do not take "?" itself: the options, and the prompt again.
+      std::wstring options;
+      std::wistringstream words(init.keywords);
+      for (std::wstring word; words >> word && word != L"_";) options += (options.empty() ? L"" : L", ") + word;
+      commandLineWrite(L"\nOptions: " + options + L".");
+      continue;
     }
     refuse(L"Invalid option keyword.");
   }

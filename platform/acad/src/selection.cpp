@@ -67,6 +67,21 @@ SelectionSet& newSet(ads_name ss) {
   return sets().live[number];
 }
 
+// ---- the previous selection set of each drawing ------------------------------
+
+// Kept as handles: a member erased since, or a drawing closed, resolves to nothing.
+std::map<AcDbDatabase*, std::vector<AcDbHandle>>& previousSets() {
+  static auto* p = new std::map<AcDbDatabase*, std::vector<AcDbHandle>>;
+  return *p;
+}
+
+std::wstring selectionWord(const std::wstring& typed) {
+  std::wstring word = typed;
+  if (!word.empty() && word[0] == L'_') word.erase(0, 1);
+  for (wchar_t& c : word) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return word;
+}
+
 // ---- wildcard patterns --------------------------------------------------------
 
 // One character position of a pattern: a literal, ? # @ . or a [class].
@@ -247,9 +262,7 @@ std::optional<Mode> parseMode(const ACHAR* text) {
 
 // "W" (or "Window", "_W"), the window option of the selection prompt.
 bool isWindowOption(const std::wstring& typed) {
-  std::wstring word = typed;
-  if (!word.empty() && word[0] == L'_') word.erase(0, 1);
-  for (wchar_t& c : word) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  const std::wstring word = selectionWord(typed);
   return word == L"W" || word == L"WINDOW";
 }
 
@@ -285,21 +298,31 @@ int selectInteractively(AcDbDatabase* db, const Mode& mode, const void* pt1, ads
     if (!line) return RTCAN;
     const std::wstring typed = sim::acad::detail::trimmed(*line);
     if (typed.empty()) break;
-    if (isWindowOption(typed)) {
+    if (typed == L"?") {
+      sim::acad::commandLineWrite(std::wstring(L"\n") + sim::acad::selectionHelp());
+      continue;
+    }
+    std::optional<std::vector<AcDbObjectId>> many = sim::acad::entitiesSelectedBy(db, typed);
+    const bool window = !many && isWindowOption(typed);
+    if (window) {
+      many = askWindow(db);
+      if (!many) return RTCAN;
+    }
+    if (many) {
+      // ALL, P or a window: one attempt that may find many.
+      const std::vector<AcDbObjectId>* ids = &*many;
       const bool hadSome = !found.entities.empty();
-      const std::optional<std::vector<AcDbObjectId>> inWindow = askWindow(db);
-      if (!inWindow) return RTCAN;
       size_t added = 0;
-      for (AcDbObjectId id : *inWindow) {
+      for (AcDbObjectId id : *ids) {
         if (!found.add(id)) continue;
         ++added;
         Picked& picked = found.picks[id];
-        picked.method = 2;
+        picked.method = window ? 2 : 0;
         picked.entity = id;
       }
-      sim::acad::commandLineWrite(L"\n" + std::to_wstring(inWindow->size()) + L" found" +
-                                  (added < inWindow->size()
-                                       ? L" (" + std::to_wstring(inWindow->size() - added) + L" duplicate)"
+      sim::acad::commandLineWrite(L"\n" + std::to_wstring(ids->size()) + L" found" +
+                                  (added < ids->size()
+                                       ? L" (" + std::to_wstring(ids->size() - added) + L" duplicate)"
                                        : L"") +
                                   (hadSome ? L", " + std::to_wstring(found.entities.size()) + L" total" : L""));
       if (mode.single) break;
@@ -331,6 +354,7 @@ int selectInteractively(AcDbDatabase* db, const Mode& mode, const void* pt1, ads
     if (mode.single) break;
   }
   if (found.entities.empty()) return RTERROR;
+  sim::acad::setPreviousSelection(db, found.entities);
   newSet(ss) = std::move(found);
   return RTNORM;
 }
@@ -476,5 +500,48 @@ int acdbHandEnt(const ACHAR* handle, ads_name entres) {
 
 namespace sim::acad {
 int openSelectionSetCount() { return static_cast<int>(sets().live.size()); }
-void freeSelectionSets() { sets().live.clear(); }
+void freeSelectionSets() {
+  sets().live.clear();
+  previousSets().clear();
+}
+
+std::optional<std::vector<AcDbObjectId>> entitiesSelectedBy(AcDbDatabase* db, const std::wstring& typed) {
+  const std::wstring word = selectionWord(detail::trimmed(typed));
+  if (!db || (word != L"ALL" && word != L"P" && word != L"PREVIOUS")) return std::nullopt;
+  const AcDbDatabaseImpl& d = AcDbSystemInternals::impl(db);
+  std::vector<AcDbObjectId> found;
+  auto live = [&](AcDbObjectId id) {
+    return !id.isNull() && !id.isErased() && AcDbEntity::cast(d.peek(id)) != nullptr;
+  };
+  if (word == L"ALL") {
+    auto* space = AcDbBlockTableRecord::cast(d.peek(db->currentSpaceId()));
+    if (!space) return found;
+    for (AcDbObjectId id : AcDbSystemInternals::entityIds(space)) {
+      if (!live(id)) continue;
+      auto* layer = AcDbLayerTableRecord::cast(d.peek(AcDbEntity::cast(d.peek(id))->layerId()));
+      if (layer && layer->isFrozen()) continue;
+      found.push_back(id);
+    }
+    return found;
+  }
+  auto it = previousSets().find(db);
+  if (it == previousSets().end()) return found;
+  for (const AcDbHandle& h : it->second) {
+    AcDbObjectId id;
+    if (db->getAcDbObjectId(id, false, h) == Acad::eOk && live(id)) found.push_back(id);
+  }
+  return found;
+}
+
+void setPreviousSelection(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids) {
+  if (!db) return;
+  std::vector<AcDbHandle>& handles = previousSets()[db];
+  handles.clear();
+  for (AcDbObjectId id : ids) handles.push_back(id.handle());
+}
+
+const wchar_t* selectionHelp() {
+  return L"Select objects by a point (x,y), a handle path (2B7, or 2B7/1C4 inside a block), Last, ALL, "
+         L"Previous (P) or Window (W) and two corners; Enter ends the selection.";
+}
 }  // namespace sim::acad

@@ -237,6 +237,23 @@ TEST_F(Selecting, AWindowTakesTheTopLevelEntitiesWhollyInsideAsOneAttempt) {
             std::wstring::npos);
 }
 
+TEST_F(Selecting, HelpAllAndThePreviousSetAtThePrompt) {
+  // "?" explains the forms and asks again; P is the set selected last; ALL the current space.
+  TypedLines first({L"?", L"2,2", L""});
+  EXPECT_EQ(select(nullptr, first).members, Ids{line1});
+  EXPECT_TRUE(first.refusals.empty());
+  EXPECT_EQ(sim::acad::commandLineText().rfind(L"\nSelect objects: ?\nSelect objects by a point", 0), 0u);
+  TypedLines previous({L"p", L""});
+  EXPECT_EQ(select(nullptr, previous).members, Ids{line1});
+  // An entity on a frozen layer is not among ALL.
+  cbtest::addLayer(db.get(), L"Frozen", {.frozen = true});
+  cbtest::addLine(db.get(), {0, 0, 0}, {3, 3, 0}, L"Frozen");
+  TypedLines all({L"_ALL", L"Previous", L""});
+  EXPECT_EQ(select(nullptr, all).members, (Ids{line1, line2, outerRef}));
+  EXPECT_NE(sim::acad::commandLineText().find(L"\n3 found\nSelect objects: Previous\n1 found (1 duplicate), 3 total"),
+            std::wstring::npos);
+}
+
 TEST_F(Selecting, AnEntityNoPromptPickedIsDescribedWithoutAPoint) {
   ads_name ss = {0, 0}, entity = {0, 0};
   ASSERT_EQ(acdbGetAdsName(entity, line1), Acad::eOk);

@@ -44,4 +44,16 @@ CB_ACAD_API std::optional<Pick> pickEntity(AcDbDatabase* db, const std::wstring&
 // looked into.
 CB_ACAD_API std::vector<AcDbObjectId> entitiesInWindow(AcDbDatabase* db, const AcGePoint3d& corner1, const AcGePoint3d& corner2);
 
+// The forms of "Select objects:" that name many entities at once: "ALL"
+// (the live entities of the current space on layers not frozen, in drawing
+// order) and "P" or "Previous" (the drawing's previous selection set, its live
+// members). nullopt for any other text. Case is ignored; one leading "_" too.
+CB_ACAD_API std::optional<std::vector<AcDbObjectId>> entitiesSelectedBy(AcDbDatabase* db, const std::wstring& typed);
+
+// Makes a selection the drawing's previous one, which "P" selects again.
+CB_ACAD_API void setPreviousSelection(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids);
+
+// What "?" at "Select objects:" shows: the forms the prompt takes.
+CB_ACAD_API const wchar_t* selectionHelp();
+
 }  // namespace sim::acad
