@@ -11,6 +11,7 @@
 #include "acedCmdNF.h"
 #include "hoststate.h"
 #include "sim/host.h"
+#include "sim/undo.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommand, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommandIterator, AcRxObject)
@@ -226,8 +227,12 @@ CommandOutcome runCommand(const std::wstring& typed) {
       s.active = true;
       s.cancelled = s.failed = false;
     }
-    ~Active() { s.active = false; }
+    ~Active() {
+      s.active = false;
+      endUndoGroup();
+    }
   } active(state);
+  beginUndoGroup(global);
 
   detail::notifyCommandWillStart(global.c_str());
   try {
