@@ -220,6 +220,7 @@ CommandOutcome runCommand(const std::wstring& typed) {
   }
   // The command may be removed while it runs (its module unloaded).
   const std::wstring global = cmd->globalName();
+  const std::wstring local = cmd->localName();  // what U shows of it
   const AcRxFunctionPtr function = cmd->functionAddr();
   struct Active {
     RunState& s;
@@ -232,7 +233,7 @@ CommandOutcome runCommand(const std::wstring& typed) {
       endUndoGroup();
     }
   } active(state);
-  beginUndoGroup(global);
+  beginUndoGroup(local);
 
   detail::notifyCommandWillStart(global.c_str());
   try {

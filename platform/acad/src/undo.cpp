@@ -322,8 +322,6 @@ void beginUndoGroup(const std::wstring& commandName) {
   r.discard = false;
   r.open.clear();
   r.madeInCommand.clear();
-  // A command that changes nothing is undone too (as the host does), by its name.
-  if (AcDbDatabase* db = workingDatabase()) r.open[db].command = commandName;
 }
 
 void endUndoGroup() {
@@ -331,6 +329,7 @@ void endUndoGroup() {
   if (r.depth == 0 || --r.depth > 0) return;
   if (!r.discard) {
     for (auto& [db, g] : r.open) {
+      if (g.entries.empty()) continue;
       History& h = r.histories[db];
       h.done.push_back(std::move(g));
       h.undone.clear();

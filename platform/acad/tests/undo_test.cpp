@@ -146,8 +146,13 @@ TEST_F(Undo, ChangesOutsideCommandsAreNotRecorded) {
   AcDbObjectId line = cbtest::addLine(db, AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
   change<AcDbLine>(line, [](AcDbLine* l) { l->setColorIndex(2); });
   EXPECT_EQ(sim::acad::undoDepth(db), 0);
-  command([] {});
-  EXPECT_EQ(sim::acad::undoDepth(db), 1) << "a command that changed nothing is a group too";
+  command([&] { change<AcDbLine>(line, [](AcDbLine* l) { l->setColorIndex(4); }); });
+  command([&] {
+    AcDbLine* read = nullptr;
+    ASSERT_EQ(acdbOpenObject(read, line, AcDb::kForRead), Acad::eOk);
+    read->close();
+  });
+  EXPECT_EQ(sim::acad::undoDepth(db), 1) << "a command that changed nothing is passed over";
   sim::acad::undoCommands(1);
   EXPECT_EQ(lineState(line), L"color 2 end 1.000000");
 }

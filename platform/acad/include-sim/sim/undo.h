@@ -4,7 +4,9 @@
 // write (or added) inside a command its state is kept (its DXF fields, XData,
 // erased flag); undoing a group restores each kept state by opening the object
 // for write, so reactors hear the change as any other. Changes made outside a
-// command (the hosting program's own directives) are not recorded.
+// command (the hosting program's own directives) are not recorded, nor are
+// commands that opened nothing for write (listings): U undoes the last
+// command that changed the drawing.
 // Module code never includes it.
 #include <string>
 #include <vector>
