@@ -270,10 +270,14 @@ bool usable(const Entry& e, const AcDbDatabase* db) {
 }
 
 void undoGroup(Group& g, const AcDbDatabase* db) {
+  // Every state the command left, before any is undone: what an object files
+  // depends on others (a dictionary leaves out its erased entries).
+  for (Entry& e : g.entries) {
+    e.undone = usable(e, db);
+    if (e.undone) e.after = capture(e.stub);
+  }
   for (auto it = g.entries.rbegin(); it != g.entries.rend(); ++it) {
-    if (!usable(*it, db)) continue;
-    it->after = capture(it->stub);
-    it->undone = true;
+    if (!it->undone) continue;
     if (it->created) {
       State erased;
       erased.erased = true;

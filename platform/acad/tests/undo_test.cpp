@@ -174,6 +174,33 @@ TEST_F(Undo, ATableCellComesBack) {
   EXPECT_EQ(heard.lines, std::vector<std::wstring>{L"modified " + cbtest::hex(table)});
 }
 
+TEST_F(Undo, ADictionarysEntriesComeBack) {
+  AcDbObjectId link;
+  command([&] {
+    AcDbDictionary* root = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(root, AcDb::kForWrite), Acad::eOk);
+    auto* made = new AcDbDataLink;
+    EXPECT_EQ(root->setAt(L"SIZES", made, link), Acad::eOk);
+    made->close();
+    root->close();
+  });
+  auto entry = [&] {
+    AcDbDictionary* root = nullptr;
+    EXPECT_EQ(db->getNamedObjectsDictionary(root, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId id;
+    const bool found = root && root->getAt(L"SIZES", id) == Acad::eOk;
+    if (root) root->close();
+    return found ? id : AcDbObjectId();
+  };
+  ASSERT_EQ(entry(), link);
+  sim::acad::undoCommands(1);
+  EXPECT_TRUE(entry().isNull());
+  EXPECT_TRUE(link.isErased());
+  sim::acad::redoCommands();
+  EXPECT_EQ(entry(), link);
+  EXPECT_FALSE(link.isErased());
+}
+
 TEST_F(Undo, AVariablesExpressionAndTheValuesItDroveComeBack) {
   const AcDbObjectId net = AcDbAssocNetwork::getInstanceFromObject(db->modelSpaceId(), true, true);
   auto variable = [&](const ACHAR* name, const ACHAR* expression) {
