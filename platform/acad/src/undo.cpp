@@ -206,10 +206,23 @@ void restore(AcDbStub* stub, State& s, bool fields) {
   stub->erasedAtOpen = stub->erased;
   if (fields) {
     AcDbSystemInternals::clearFiledLists(obj);
-    if (auto* dict = AcDbDictionary::cast(obj)) AcDbSystemInternals::clearEntries(dict);
+    auto* dict = AcDbDictionary::cast(obj);
+    std::vector<std::pair<AcString, AcDbObjectId>> entries;
+    if (dict) {
+      entries = AcDbSystemInternals::entries(dict);
+      AcDbSystemInternals::clearEntries(dict);
+    }
     resetLeftOutFields(obj);
     MemoryFiler filer(stub->database, &s.fields);
     obj->dxfInFields(&filer);
+    // A dictionary files only its live entries: those of erased objects stay,
+    // for the undo of the erase to find them again.
+    if (dict)
+      for (const auto& [key, id] : entries) {
+        AcDbObjectId present;
+        if (id.isErased() && dict->getAt(key.kwszPtr(), present) != Acad::eOk)
+          AcDbSystemInternals::appendEntry(dict, key, id);
+      }
     AcDbSystemInternals::replaceXData(obj, acutCopyRb(s.xdata.get()));
     stub->modified = true;
   }

@@ -199,6 +199,21 @@ TEST_F(Undo, ADictionarysEntriesComeBack) {
   sim::acad::redoCommands();
   EXPECT_EQ(entry(), link);
   EXPECT_FALSE(link.isErased());
+
+  // Erased first, then the dictionary changed in the same command: undone, the entry is found again.
+  command([&] {
+    change<AcDbObject>(link, [](AcDbObject* o) { o->erase(); });
+    AcDbDictionary* root = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(root, AcDb::kForWrite), Acad::eOk);
+    auto* other = new AcDbDataLink;
+    AcDbObjectId otherId;
+    EXPECT_EQ(root->setAt(L"OTHER", other, otherId), Acad::eOk);
+    other->close();
+    root->close();
+  });
+  EXPECT_TRUE(entry().isNull());
+  sim::acad::undoCommands(1);
+  EXPECT_EQ(entry(), link);
 }
 
 TEST_F(Undo, AVariablesExpressionAndTheValuesItDroveComeBack) {
