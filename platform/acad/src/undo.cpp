@@ -183,7 +183,8 @@ State capture(AcDbStub* stub) {
 
 // Fields a class leaves out of its filed form at their default value: set to
 // it before a kept state is read back in place, so that the state's own
-// (absent) value is the default again.
+// (absent) value is the default again. A line's thickness and normal and a
+// variable's evaluator have no setter and are not reset: nothing here changes them.
 void resetLeftOutFields(AcDbObject* obj) {
   if (auto* ent = AcDbEntity::cast(obj)) {
     ent->setColorIndex(256);
