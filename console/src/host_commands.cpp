@@ -29,6 +29,7 @@
 #include "switch_command.h"
 #include "table_commands.h"
 #include "ucs_command.h"
+#include "undo_commands.h"
 #include "xdata_commands.h"
 
 namespace cadconsole {
@@ -466,6 +467,8 @@ const HostCommand kCommands[] = {
     {L"-DATALINK", cmdDataLink, ACRX_CMD_MODAL},
     {L"MENULOAD", cmdMenuLoad, ACRX_CMD_MODAL},  {L"MENUUNLOAD", cmdMenuUnload, ACRX_CMD_MODAL},
     {L"-MENUBAR", cmdMenuBar, ACRX_CMD_MODAL},
+    {L"U", cmdU, ACRX_CMD_MODAL},                {L"UNDO", cmdUndo, ACRX_CMD_MODAL},
+    {L"REDO", cmdRedo, ACRX_CMD_MODAL},
 };
 
 }  // namespace

@@ -169,3 +169,5 @@ AcDbObjectId AcDbAssocNetwork::getInstanceFromObject(const AcDbObjectId& owningO
   }
   return id;
 }
+
+void AcDbSystemInternals::resetVariableIndex(const AcDbAssocNetwork* network) { network->mIndex.reset(); }

@@ -11,6 +11,7 @@
 #include "acedCmdNF.h"
 #include "hoststate.h"
 #include "sim/host.h"
+#include "sim/undo.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommand, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommandIterator, AcRxObject)
@@ -225,6 +226,7 @@ CommandOutcome runCommand(const std::wstring& typed) {
   }
   // The command may be removed while it runs (its module unloaded).
   const std::wstring global = cmd->globalName();
+  const std::wstring local = cmd->localName();  // what U shows of it
   const AcRxFunctionPtr function = cmd->functionAddr();
   struct Active {
     RunState& s;
@@ -233,8 +235,12 @@ CommandOutcome runCommand(const std::wstring& typed) {
       s.cancelled = s.failed = false;
       failureText().clear();
     }
-    ~Active() { s.active = false; }
+    ~Active() {
+      s.active = false;
+      endUndoGroup();
+    }
   } active(state);
+  beginUndoGroup(local);
 
   detail::notifyCommandWillStart(global.c_str());
   try {

@@ -10,6 +10,8 @@
 #include "sim/dbimpl.h"
 #include "sim/host.h"
 #include "sim/resbuf.h"
+#include "sim/undo.h"
+#include "undorecord.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabase, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbDatabaseReactor, AcRxObject)
@@ -50,6 +52,7 @@ AcDbStub* AcDbDatabaseImpl::newStub(AcDbHandle handle) {
 }
 
 AcDbDatabaseImpl::~AcDbDatabaseImpl() {
+  sim::acad::forgetUndo(self);
   for (AcDbStub* stub : stubs) {
     delete stub->object;
     stub->object = nullptr;
@@ -139,6 +142,7 @@ void AcDbDatabaseImpl::notifyErased(const AcDbObject* obj, bool erased) const {
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool /*noDocument*/)
     : mImpl(std::make_unique<AcDbDatabaseImpl>(this)) {
+  sim::acad::detail::databaseMade(this);
   if (!buildDefaultDrawing) return;
   AcDbDatabaseImpl& d = *mImpl;
   d.blockTable = addClosed(this, new AcDbBlockTable, AcDbObjectId());
@@ -281,6 +285,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj)
   stub->appended = true;
   AcDbSystemInternals::attachStub(obj, stub);
   id = AcDbSystemInternals::objectId(stub);
+  sim::acad::detail::recordForUndo(stub, true);
   mImpl->modifiedSinceSave = true;
   return Acad::eOk;
 }

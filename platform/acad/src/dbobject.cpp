@@ -7,6 +7,7 @@
 #include "dbsymtb.h"
 #include "sim/dbimpl.h"
 #include "sim/resbuf.h"
+#include "undorecord.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbObject, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
@@ -56,6 +57,7 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMo
     stub->writer = true;
     stub->modified = false;
     stub->erasedAtOpen = stub->erased;
+    sim::acad::detail::recordForUndo(stub, false);
   } else {
     if (stub->readers >= kMaxReaders) return Acad::eAtMaxReaders;
     ++stub->readers;
@@ -105,6 +107,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
   mStub->writer = true;
   mStub->modified = false;
   mStub->erasedAtOpen = mStub->erased;
+  sim::acad::detail::recordForUndo(mStub, false);
   return Acad::eOk;
 }
 

@@ -66,6 +66,20 @@ class AcDbSystemInternals {
 
   // The network's variables by name and who uses them (this library's own).
   static AcDbAssocVariableIndex& variableIndex(const AcDbAssocNetwork* network) { return network->variableIndex(); }
+  // Made again from the variables when next asked (after they changed under it).
+  static void resetVariableIndex(const AcDbAssocNetwork* network);
+
+  // Undo: what dxfInFields adds to rather than sets is emptied before an
+  // object reads a kept state back, and its extended data is put back whole.
+  static void clearFiledLists(AcDbObject* obj) {
+    obj->mReactors.clear();
+    obj->mXDictionary = AcDbObjectId();
+  }
+  static void clearEntries(AcDbDictionary* dict) { dict->mEntries.clear(); }
+  static void replaceXData(AcDbObject* obj, resbuf* xdata) {
+    acutRelRb(obj->mXData);
+    obj->mXData = xdata;
+  }
 };
 
 // Ids as keys of unordered containers.
