@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "help_command.h"
 #include "host_commands.h"
 #include "lines.h"
 #include "output.h"
 #include "paths.h"
+#include "prompts.h"
 #include "session.h"
 #include "settings.h"
 #include "shell_open.h"
@@ -57,6 +59,7 @@ class Host {
     sim::mfc::setMainWindow(&frame);
     sim::acad::setAcadFrame(&frame);
     registerHostCommands();
+    acedRegCmds->addCommand(L"ACAD", L"HELP", L"HELP", ACRX_CMD_MODAL, cmdHelp);
     installShellOpener(openWithDesktop);
   }
   ~Host() {
@@ -220,7 +223,7 @@ int main(int argc, char** argv) {
     }
     reader = streamReader(file, fs::path(script).filename().string(), true);
   } else if (config.interactive) {
-    reader = editorReader();
+    reader = editorReader(promptHelp(), defaultHistoryPath());
   } else {
     reader = streamReader(stdin, "<stdin>", false);
   }

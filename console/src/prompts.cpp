@@ -2,10 +2,20 @@
 
 #include <sim/host.h>
 
+#include <AcDbAssocNetwork.h>
+#include <AcDbAssocVariable.h>
+#include <arxHeaders.h>
+#include <sim/win32.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <cwctype>
+#include <filesystem>
 #include <vector>
 
+#include "help_command.h"
+#include "paths.h"
 #include "session.h"
 
 namespace cadconsole {
@@ -48,5 +58,130 @@ std::optional<AcGePoint3d> pointIn(const std::wstring& text) {
   if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
   return AcGePoint3d(parts[0], parts[1], parts.size() == 3 ? parts[2] : 0.0);
 }
+
+namespace {
+
+std::wstring lowered(std::wstring s) {
+  for (auto& c : s) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return s;
+}
+
+bool startsWithNoCase(const std::wstring& text, const std::wstring& start) {
+  return text.size() >= start.size() && lowered(text.substr(0, start.size())) == lowered(start);
+}
+
+bool isCommandPrompt(const std::wstring& prompt) { return trim(prompt) == L"Command:"; }
+
+// The keywords a prompt offers, as the host writes them: "... [New/Edit/?] <?>: ".
+std::vector<std::wstring> keywordsOf(const std::wstring& prompt) {
+  const size_t open = prompt.rfind(L'[');
+  const size_t close = open == std::wstring::npos ? std::wstring::npos : prompt.find(L']', open);
+  if (close == std::wstring::npos) return {};
+  std::vector<std::wstring> words;
+  const std::wstring inside = prompt.substr(open + 1, close - open - 1);
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = inside.find(L'/', start);
+    std::wstring word = trim(inside.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start));
+    if (!word.empty()) words.push_back(word);
+    if (slash == std::wstring::npos) break;
+    start = slash + 1;
+  }
+  return words;
+}
+
+bool namesParameter(const std::wstring& prompt) {
+  const std::wstring p = lowered(prompt);
+  return p.find(L"parameter") != std::wstring::npos && p.find(L"name") != std::wstring::npos;
+}
+
+bool namesFile(const std::wstring& prompt) {
+  const std::wstring p = lowered(prompt);
+  return p.find(L"file name") != std::wstring::npos || p.find(L"name of drawing") != std::wstring::npos ||
+         p.find(L"customization file") != std::wstring::npos || p.find(L"new file") != std::wstring::npos;
+}
+
+// The constraint parameters of the current space, without making a network.
+std::vector<std::wstring> parameterNames() {
+  std::vector<std::wstring> names;
+  AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  if (!db) return names;
+  const AcDbObjectId networkId = AcDbAssocNetwork::getInstanceFromObject(db->currentSpaceId(), false, true, L"");
+  if (networkId.isNull()) return names;
+  std::vector<AcDbObjectId> ids;
+  AcDbAssocNetwork* network = nullptr;
+  if (acdbOpenObject(network, networkId, AcDb::kForRead) != Acad::eOk) return names;
+  for (const AcDbObjectId& id : network->getActions())
+    if (!id.isErased() && id.objectClass() == AcDbAssocVariable::desc()) ids.push_back(id);
+  network->close();
+  for (const AcDbObjectId& id : ids) {
+    AcDbAssocVariable* var = nullptr;
+    if (acdbOpenObject(var, id, AcDb::kForRead) != Acad::eOk) continue;
+    names.push_back(var->name().str());
+    var->close();
+  }
+  return names;
+}
+
+// The entries of the folder the typed word names, written as typed: "D:\li"
+// gives "D:\lines.dxf", a folder its separator after it.
+std::vector<std::wstring> fileNames(const std::wstring& typed) {
+  std::vector<std::wstring> found;
+  const size_t cut = typed.find_last_of(L"\\/");
+  const std::wstring folderTyped = cut == std::wstring::npos ? std::wstring() : typed.substr(0, cut + 1);
+  const std::wstring start = cut == std::wstring::npos ? typed : typed.substr(cut + 1);
+  std::string folder = currentDir();
+  if (!folderTyped.empty()) {
+    auto path = resolveUserPath(folderTyped);
+    if (!path) return found;
+    folder = path->host;
+  }
+  const wchar_t separator = folderTyped.find(L'/') != std::wstring::npos || typed.rfind(L'/', 0) == 0 ? L'/' : L'\\';
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::wstring name = sim::win32::fromUtf8(it->path().filename().string());
+    if (!startsWithNoCase(name, start) || (start.empty() && name[0] == L'.')) continue;
+    found.push_back(folderTyped + name + (it->is_directory(ec) ? std::wstring(1, separator) : std::wstring()));
+  }
+  return found;
+}
+
+std::vector<std::string> complete(const std::string& promptUtf8, const std::string& lineUtf8, const std::string& wordUtf8) {
+  const std::wstring prompt = sim::win32::fromUtf8(promptUtf8);
+  const std::wstring word = sim::win32::fromUtf8(wordUtf8);
+  const bool firstWord = trim(sim::win32::fromUtf8(lineUtf8)).size() == trim(word).size();
+  std::vector<std::wstring> candidates;
+  if (isCommandPrompt(prompt) || trim(prompt) == L"Enter a command name <list>:") {
+    if (!firstWord) return {};
+    const size_t prefix = word.find_first_not_of(L"_.");
+    const std::wstring marks = word.substr(0, prefix == std::wstring::npos ? word.size() : prefix);
+    for (const std::wstring& name : commandNames()) candidates.push_back(marks + name);
+  } else if (auto keywords = keywordsOf(prompt); !keywords.empty()) {
+    candidates = keywords;
+  } else if (namesParameter(prompt)) {
+    candidates = parameterNames();
+  } else if (namesFile(prompt)) {
+    candidates = fileNames(word);
+  }
+  std::vector<std::string> matches;
+  for (const std::wstring& c : candidates)
+    if (startsWithNoCase(c, word) && std::find(matches.begin(), matches.end(), sim::win32::toUtf8(c)) == matches.end())
+      matches.push_back(sim::win32::toUtf8(c));
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
+bool spaceEnds(const std::string& promptUtf8) {
+  const std::wstring prompt = sim::win32::fromUtf8(promptUtf8);
+  if (isCommandPrompt(prompt)) return true;
+  if (startsWithNoCase(trim(prompt), L"Select objects")) return true;
+  // A keyword prompt that takes nothing but its keywords; one that also takes
+  // a name ("Drawing to make current or [?]") keeps its spaces.
+  return !keywordsOf(prompt).empty() && lowered(prompt).find(L" or [") == std::wstring::npos;
+}
+
+}  // namespace
+
+PromptHelp promptHelp() { return PromptHelp{spaceEnds, complete}; }
 
 }  // namespace cadconsole

@@ -39,3 +39,16 @@ std::optional<T> askFor(const std::wstring& prompt, std::optional<T> fallback, P
 }
 
 }  // namespace cadconsole
+
+#include "lines.h"
+
+namespace cadconsole {
+
+// What the line editor needs about the prompts: Space ends the answer at
+// "Command:", at keyword prompts ("[New/Edit/...]") and at object selection,
+// never at prompts that take text; Tab completes command names at
+// "Command:", a prompt's keywords, parameter names where a parameter is
+// named, and file names where a file is.
+PromptHelp promptHelp();
+
+}  // namespace cadconsole

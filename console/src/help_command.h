@@ -1,0 +1,13 @@
+#pragma once
+// HELP: the commands a person can type, the host's and the loaded modules',
+// with a line each, and one command's prompts and options.
+#include <string>
+#include <vector>
+
+namespace cadconsole {
+
+void cmdHelp();
+// Every command's local name, host and modules, sorted (for completion).
+std::vector<std::wstring> commandNames();
+
+}  // namespace cadconsole
