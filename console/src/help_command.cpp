@@ -109,6 +109,7 @@ std::wstring menuLabel(const std::wstring& name) {
           std::wstring label;
           for (wchar_t c : item.label)
             if (c != L'&') label += c;
+          while (!label.empty() && label.back() == L'.') label.pop_back();
           return label;
         }
       }
@@ -122,7 +123,7 @@ std::wstring summaryOf(const Command& c) {
     return h ? h->summary : L"";
   }
   std::wstring label = menuLabel(c.local);
-  return (label.empty() ? std::wstring() : label + L". ") + L"(" + c.group + L")";
+  return (label.empty() ? std::wstring() : label + L" ") + L"(" + c.group + L")";
 }
 
 void listCommands() {
@@ -144,7 +145,8 @@ void listCommands() {
 }
 
 void describe(const Command& c) {
-  show(L"\n" + c.local + (c.global != c.local ? L" (global name _" + c.global + L")" : L"") + L": " +
+  const std::wstring global = c.global[0] == L'_' ? c.global : L"_" + c.global;
+  show(L"\n" + c.local + (c.global != c.local ? L" (global name " + global + L")" : L"") + L": " +
        summaryOf(c));
   if (c.group == L"ACAD") {
     const HostHelp* h = hostHelp(c.local);
@@ -170,7 +172,18 @@ std::vector<std::wstring> commandNames() {
   return names;
 }
 
+namespace {
+bool gListNext = false;
+}  // namespace
+
+void helpListsNext() { gListNext = true; }
+
 void cmdHelp() {
+  if (gListNext) {
+    gListNext = false;
+    listCommands();
+    return;
+  }
   for (;;) {
     auto answer = ask(L"\nEnter a command name <list>: ");
     if (!answer) return;

@@ -7,6 +7,8 @@
 namespace cadconsole {
 
 void cmdHelp();
+// The next HELP lists the commands without asking ("?" at Command:).
+void helpListsNext();
 // Every command's local name, host and modules, sorted (for completion).
 std::vector<std::wstring> commandNames();
 

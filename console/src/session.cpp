@@ -8,6 +8,7 @@
 #include <cwctype>
 
 #include "excel_directives.h"
+#include "help_command.h"
 
 namespace cadconsole {
 
@@ -140,7 +141,9 @@ std::optional<std::wstring> Session::readCommand() {
     if (mScript) sim::acad::commandLineWrite(L"\nCommand: ");
     sim::acad::commandLineEcho(line);
     // "?" at "Command:" lists the commands.
-    return line == L"?" ? std::wstring(L"HELP") : line;
+    if (line != L"?") return line;
+    helpListsNext();
+    return std::wstring(L"HELP");
   }
 }
 
