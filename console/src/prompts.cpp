@@ -90,6 +90,27 @@ std::vector<std::wstring> keywordsOf(const std::wstring& prompt) {
   return words;
 }
 
+// A message box's row of buttons, "[Yes] [No] [Cancel] ": their words. A
+// dialog's prompt ("[Parameter Links Manager] ") and a file dialog's
+// ("[Open] Enter file name:") are none.
+std::vector<std::wstring> buttonsOf(const std::wstring& prompt) {
+  std::vector<std::wstring> words;
+  const std::wstring row = trim(prompt);
+  size_t pos = 0;
+  while (pos < row.size()) {
+    if (row[pos] != L'[') return {};
+    const size_t close = row.find(L']', pos);
+    if (close == std::wstring::npos) return {};
+    words.push_back(row.substr(pos + 1, close - pos - 1));
+    pos = row.find_first_not_of(L' ', close + 1);
+    if (pos == std::wstring::npos) break;
+  }
+  return words.size() > 1 ? words : std::vector<std::wstring>();
+}
+
+// The prompts of dialogs, message boxes and file dialogs start with their title in brackets.
+bool isWindowPrompt(const std::wstring& prompt) { return !trim(prompt).empty() && trim(prompt)[0] == L'['; }
+
 bool namesParameter(const std::wstring& prompt) {
   const std::wstring p = lowered(prompt);
   return p.find(L"parameter") != std::wstring::npos && p.find(L"name") != std::wstring::npos;
@@ -98,7 +119,7 @@ bool namesParameter(const std::wstring& prompt) {
 bool namesFile(const std::wstring& prompt) {
   const std::wstring p = lowered(prompt);
   return p.find(L"file name") != std::wstring::npos || p.find(L"name of drawing") != std::wstring::npos ||
-         p.find(L"customization file") != std::wstring::npos || p.find(L"new file") != std::wstring::npos;
+         p.find(L"customization file") != std::wstring::npos || p.find(L"save drawing as") != std::wstring::npos;
 }
 
 // The constraint parameters of the current space, without making a network.
@@ -156,12 +177,14 @@ std::vector<std::string> complete(const std::string& promptUtf8, const std::stri
     const size_t prefix = word.find_first_not_of(L"_.");
     const std::wstring marks = word.substr(0, prefix == std::wstring::npos ? word.size() : prefix);
     for (const std::wstring& name : commandNames()) candidates.push_back(marks + name);
+  } else if (namesFile(prompt)) {
+    candidates = fileNames(word);
+  } else if (isWindowPrompt(prompt)) {
+    candidates = buttonsOf(prompt);
   } else if (auto keywords = keywordsOf(prompt); !keywords.empty()) {
     candidates = keywords;
   } else if (namesParameter(prompt)) {
     candidates = parameterNames();
-  } else if (namesFile(prompt)) {
-    candidates = fileNames(word);
   }
   std::vector<std::string> matches;
   for (const std::wstring& c : candidates)
@@ -175,6 +198,7 @@ bool spaceEnds(const std::string& promptUtf8) {
   const std::wstring prompt = sim::win32::fromUtf8(promptUtf8);
   if (isCommandPrompt(prompt)) return true;
   if (startsWithNoCase(trim(prompt), L"Select objects")) return true;
+  if (isWindowPrompt(prompt)) return !buttonsOf(prompt).empty();
   // A keyword prompt that takes nothing but its keywords; one that also takes
   // a name ("Drawing to make current or [?]") keeps its spaces.
   return !keywordsOf(prompt).empty() && lowered(prompt).find(L" or [") == std::wstring::npos;
