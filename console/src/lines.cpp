@@ -126,6 +126,7 @@ class EditorReader : public LineReader {
     rl_completion_append_character = '\0';
     static char breaks[] = " \t\n";
     rl_completer_word_break_characters = breaks;
+    rl_basic_word_break_characters = breaks;
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);

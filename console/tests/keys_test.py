@@ -6,6 +6,7 @@ Space repeat, Tab completes, and the history is kept between runs.
 """
 import os
 import pty
+import re
 import select
 import sys
 import tempfile
@@ -30,7 +31,7 @@ class Console:
     def expect(self, text, count=1):
         """Waits until text has been printed count times in all; the output so far."""
         end = time.time() + TIMEOUT
-        while self.out.count(text) < count:
+        while self.shown().count(text) < count:
             left = end - time.time()
             if left <= 0 or not select.select([self.fd], [], [], left)[0]:
                 raise AssertionError(f"waited for {text!r} ({count}x); the terminal shows:\n{self.out}")
@@ -43,11 +44,15 @@ class Console:
             self.out += data.decode("utf-8", "replace")
         return self.out
 
+    def shown(self):
+        """The output without the editor's cursor movements."""
+        return re.sub(r"\x1b\[[0-9;]*[A-Za-z]|[\a\r]", "", self.out)
+
     def send(self, keys):
         os.write(self.fd, keys.encode())
 
     def prompts(self):
-        return self.out.count("Command:")
+        return self.shown().count("Command:")
 
     def command(self, keys):
         """Types keys at Command: and waits for the next Command:."""
@@ -125,6 +130,10 @@ def main():
         c.expect("Command:")
         c.command(UP * 3 + "\r")
         c.expect("Regenerating model.")
+        # Tab completes file names at a file prompt, folder by folder.
+        c.send("OPEN\rcadc\thi\t")
+        c.expect("cadconsole\\history")
+        c.command(ESC)
         c.send(CTRL_D)
         check(c.status() == 0, "Ctrl-D ends the session", c)
         check("Save changes" not in c.out, "nothing to save, nothing asked", c)
