@@ -172,7 +172,20 @@ std::vector<std::string> complete(const std::string& promptUtf8, const std::stri
   const std::wstring word = sim::win32::fromUtf8(wordUtf8);
   const bool firstWord = trim(sim::win32::fromUtf8(lineUtf8)).size() == trim(word).size();
   std::vector<std::wstring> candidates;
-  if (isCommandPrompt(prompt) || trim(prompt) == L"Enter a command name <list>:") {
+  const sim::acad::PromptInfo asking = sim::acad::currentPrompt();
+  if (asking.kind != sim::acad::PromptKind::kLine && !asking.keywords.empty()) {
+    // The keywords acedInitGet gave, local names only (the globals follow "_").
+    const std::wstring& all = asking.keywords;
+    for (size_t pos = 0; pos < all.size();) {
+      const size_t start = all.find_first_not_of(L" ", pos);
+      if (start == std::wstring::npos) break;
+      const size_t end = std::min(all.find(L' ', start), all.size());
+      const std::wstring keyword = all.substr(start, end - start);
+      if (keyword == L"_") break;
+      candidates.push_back(keyword);
+      pos = end;
+    }
+  } else if (isCommandPrompt(prompt) || trim(prompt) == L"Enter a command name <list>:") {
     if (!firstWord) return {};
     const size_t prefix = word.find_first_not_of(L"_.");
     const std::wstring marks = word.substr(0, prefix == std::wstring::npos ? word.size() : prefix);
@@ -196,6 +209,10 @@ std::vector<std::string> complete(const std::string& promptUtf8, const std::stri
 
 bool spaceEnds(const std::string& promptUtf8) {
   const std::wstring prompt = sim::win32::fromUtf8(promptUtf8);
+  // The editor's prompts say what they take: only a text prompt keeps its spaces.
+  const sim::acad::PromptKind kind = sim::acad::currentPrompt().kind;
+  if (kind != sim::acad::PromptKind::kLine) return kind != sim::acad::PromptKind::kText;
+  // The host's own commands ask whole lines; their prompts' form says.
   if (isCommandPrompt(prompt)) return true;
   if (startsWithNoCase(trim(prompt), L"Select objects")) return true;
   if (isWindowPrompt(prompt)) return !buttonsOf(prompt).empty();
