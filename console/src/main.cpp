@@ -22,10 +22,12 @@
 
 #include "batch.h"
 #include "file_kind.h"
+#include "help_command.h"
 #include "host_commands.h"
 #include "lines.h"
 #include "output.h"
 #include "paths.h"
+#include "prompts.h"
 #include "session.h"
 #include "settings.h"
 #include "shell_open.h"
@@ -59,6 +61,7 @@ class Host {
     sim::mfc::setMainWindow(&frame);
     sim::acad::setAcadFrame(&frame);
     registerHostCommands();
+    acedRegCmds->addCommand(L"ACAD", L"HELP", L"HELP", ACRX_CMD_MODAL, cmdHelp);
     installShellOpener(openWithDesktop);
   }
   ~Host() {
@@ -312,7 +315,7 @@ int main(int argc, char** argv) {
     }
     reader = streamReader(file, fs::path(script).filename().string(), true);
   } else if (config.interactive) {
-    reader = editorReader();
+    reader = editorReader(promptHelp(), defaultHistoryPath());
   } else {
     reader = streamReader(stdin, "<stdin>", false);
   }

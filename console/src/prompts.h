@@ -39,3 +39,18 @@ std::optional<T> askFor(const std::wstring& prompt, std::optional<T> fallback, P
 }
 
 }  // namespace cadconsole
+
+#include "lines.h"
+
+namespace cadconsole {
+
+// What the line editor needs about the prompts, from what the editor's input
+// layer says the prompt takes (sim::acad::currentPrompt) and, for the host's
+// own whole-line prompts, from their form: Space ends the answer at
+// "Command:", at keyword prompts ("[New/Edit/...]"), at object selection and
+// at every editor prompt but a text one; Tab completes command names at
+// "Command:", a prompt's keywords, parameter names where a parameter is
+// named, and file names where a file is.
+PromptHelp promptHelp();
+
+}  // namespace cadconsole

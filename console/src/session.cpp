@@ -8,6 +8,7 @@
 #include <cwctype>
 
 #include "excel_directives.h"
+#include "help_command.h"
 
 namespace cadconsole {
 
@@ -122,6 +123,7 @@ int Session::run() {
       // Played at the spreadsheet program: no command runs. At the keyboard one simply types again.
       if (auto refused = runExcelDirective(*typed); refused && mScript) fail(*refused);
     } else {
+      mLastCommand = *typed;
       runTyped(*typed, false);
       if (!stopping()) checkOpenObjects(*typed);
     }
@@ -136,15 +138,25 @@ std::optional<std::wstring> Session::readCommand() {
     auto raw = mReader->read(mScript ? std::string() : mOutput.takePrompt());
     if (!raw) {
       mOutput.noInput();
+      // Ctrl-D at the keyboard is QUIT, which asks about unsaved changes.
+      if (!mScript && !mReader->ended()) {
+        sim::acad::commandLineWrite(L"QUIT");
+        return std::wstring(L"QUIT");
+      }
       return std::nullopt;
     }
     std::wstring line = trim(sim::win32::fromUtf8(*raw));
+    // Enter (or Space) at the keyboard repeats the last command, as the host does.
+    if (line.empty() && !mScript && !mLastCommand.empty()) return mLastCommand;
     // Esc at "Command:" has nothing to cancel.
     if (line.empty() || line[0] == L';' || isEscape(line)) continue;
     // A script shows the prompt only for the lines it runs.
     if (mScript) sim::acad::commandLineWrite(L"\nCommand: ");
     sim::acad::commandLineEcho(line);
-    return line;
+    // "?" at "Command:" lists the commands.
+    if (line != L"?") return line;
+    helpListsNext();
+    return std::wstring(L"HELP");
   }
 }
 
@@ -257,7 +269,7 @@ void Session::runTyped(const std::wstring& typed, bool queued) {
     if (!queued && mScript) fail(L"No dialog is open for \"" + trim(typed) + L"\".");
   } else if (outcome == sim::acad::CommandOutcome::kUnknown) {
     std::wstring name = upper(typed);
-    sim::acad::commandLineWrite(L"\nUnknown command \"" + name + L"\".  Press F1 for help.");
+    sim::acad::commandLineWrite(L"\nUnknown command \"" + name + L"\".  Type HELP for the commands.");
     // At the keyboard one simply types again.
     if (!queued && mScript) fail(L"Unknown command \"" + name + L"\".");
   }

@@ -64,6 +64,7 @@ class Session : public sim::acad::InputSource {
   std::wstring mRefusal;
   std::wstring mDirectSysVar;
   std::wstring mLastAnswer;
+  std::wstring mLastCommand;  // what Enter at "Command:" runs again
 };
 
 // The running session; null outside a run.

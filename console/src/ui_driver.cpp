@@ -80,6 +80,14 @@ int ConsoleUiDriver::messageBox(const sim::ui::MessageBoxRequest& request) {
     std::wstring typed = lower(*answer);
     for (const auto& b : buttons)
       if (typed == b.answer) return b.id;
+    // Or by its first letter (Y/N/C), as keywords are, when no other button shares it.
+    if (typed.size() == 1) {
+      const Button* only = nullptr;
+      int count = 0;
+      for (const auto& b : buttons)
+        if (b.answer[0] == typed[0]) only = &b, ++count;
+      if (count == 1) return only->id;
+    }
     s->refuseAnswer(L"\nAnswer " + expected + L".");
     sim::acad::commandLineWrite(L"\n" + row);
   }

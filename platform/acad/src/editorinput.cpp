@@ -40,7 +40,7 @@ void copyPoint(const AcGePoint3d& p, ads_point out) {
 int askPoint(const ACHAR* prompt, ads_point result) {
   const detail::InitGet init = detail::takeInitGet();
   for (;;) {
-    const std::optional<std::wstring> line = detail::ask(prompt);
+    const std::optional<std::wstring> line = detail::ask(prompt, PromptKind::kPoint, init.keywords);
     if (!line) return RTCAN;
     const std::wstring answer = detail::trimmed(*line);
     if (answer.empty() && !(init.flags & RSG_NONULL)) return RTNONE;
@@ -83,7 +83,8 @@ using namespace sim::acad;
 int acedEntSel(const ACHAR* prompt, ads_name entres, ads_point ptres) {
   const detail::InitGet init = detail::takeInitGet();
   if (!entres || !ptres) return RTERROR;
-  const std::optional<std::wstring> line = detail::ask(prompt ? prompt : L"\nSelect object: ");
+  const std::optional<std::wstring> line =
+      detail::ask(prompt ? prompt : L"\nSelect object: ", PromptKind::kEntity, init.keywords);
   if (!line) return RTCAN;
   const std::wstring typed = detail::trimmed(*line);
   if (typed.empty()) return RTERROR;

@@ -26,6 +26,7 @@ struct InputState {
   int flags = 0;  // from acedInitGet, for the next prompt only
   std::wstring keywords;
   std::wstring lastKeyword;
+  PromptInfo asking;
 };
 InputState& input() {
   static InputState state;
@@ -54,6 +55,15 @@ std::optional<std::wstring> detail::ask(const ACHAR* prompt) {
   commandLineEcho(*line);
   return line;
 }
+
+std::optional<std::wstring> detail::ask(const ACHAR* prompt, PromptKind kind, const std::wstring& keywords) {
+  input().asking = PromptInfo{kind, keywords};
+  std::optional<std::wstring> line = ask(prompt);
+  input().asking = PromptInfo();
+  return line;
+}
+
+PromptInfo currentPrompt() { return input().asking; }
 
 void detail::refuse(const wchar_t* message) {
   commandLineWrite(std::wstring(L"\n") + message);
@@ -161,7 +171,7 @@ template <class T, class Parse, class Check>
 int askNumber(const ACHAR* prompt, T* result, const wchar_t* notNumber, Parse parse, Check check) {
   const InitGet init = takeInitGet();
   for (;;) {
-    const std::optional<std::wstring> line = ask(prompt);
+    const std::optional<std::wstring> line = ask(prompt, PromptKind::kNumber, init.keywords);
     if (!line) return RTCAN;
     const std::wstring answer = trimmed(*line);
     if (answer.empty()) {
@@ -239,7 +249,8 @@ int acedInitGet(int flags, const ACHAR* keywords) {
 int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result, size_t bufferLength) {
   const InitGet init = takeInitGet();
   for (;;) {
-    const std::optional<std::wstring> line = ask(prompt);
+    const std::optional<std::wstring> line =
+        ask(prompt, allowSpaces ? PromptKind::kText : PromptKind::kWord, init.keywords);
     if (!line) return RTCAN;
     std::wstring answer = *line;
     if (!allowSpaces) {
@@ -266,7 +277,7 @@ int acedGetReal(const ACHAR* prompt, ads_real* result) {
 int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufferLength) {
   const InitGet init = takeInitGet();
   for (;;) {
-    const std::optional<std::wstring> line = ask(prompt);
+    const std::optional<std::wstring> line = ask(prompt, PromptKind::kKeyword, init.keywords);
     if (!line) return RTCAN;
     const std::wstring answer = trimmed(*line);
     if (answer.empty()) {

@@ -8,6 +8,7 @@
 
 #include "AdAChar.h"
 #include "gept3d.h"
+#include "sim/host.h"
 
 namespace sim::acad::detail {
 
@@ -15,6 +16,8 @@ namespace sim::acad::detail {
 // when the input ended or Esc was pressed; the running command is then
 // marked cancelled.
 std::optional<std::wstring> ask(const ACHAR* prompt);
+// The same, telling the input source what the prompt takes (currentPrompt).
+std::optional<std::wstring> ask(const ACHAR* prompt, PromptKind kind, const std::wstring& keywords);
 
 // The answer just given cannot be taken: the message is shown on a line of
 // its own and the input source told (a script stops there).

@@ -272,7 +272,7 @@ std::optional<std::vector<AcDbObjectId>> askWindow(AcDbDatabase* db) {
   const ACHAR* prompts[2] = {L"\nSpecify first corner: ", L"\nSpecify opposite corner: "};
   for (int i = 0; i < 2; ++i)
     for (;;) {
-      const std::optional<std::wstring> line = sim::acad::detail::ask(prompts[i]);
+      const std::optional<std::wstring> line = sim::acad::detail::ask(prompts[i], sim::acad::PromptKind::kPoint, L"");
       if (!line) return std::nullopt;
       const std::optional<AcGePoint3d> point = sim::acad::detail::parsePoint(*line);
       if (point) {
@@ -294,7 +294,7 @@ int selectInteractively(AcDbDatabase* db, const Mode& mode, const void* pt1, ads
   }
   SelectionSet found;
   for (;;) {
-    const std::optional<std::wstring> line = sim::acad::detail::ask(prompt);
+    const std::optional<std::wstring> line = sim::acad::detail::ask(prompt, sim::acad::PromptKind::kSelection, L"");
     if (!line) return RTCAN;
     const std::wstring typed = sim::acad::detail::trimmed(*line);
     if (typed.empty()) break;

@@ -239,3 +239,34 @@ TEST_F(CommandLine, WithoutAnInputSourcePromptsAreCancelled) {
 }
 
 }  // namespace
+
+// A line editor learns from the input layer what each prompt takes, while it
+// is asked: the kind and acedInitGet's keywords; nothing outside a prompt.
+TEST_F(CommandLine, EachPromptSaysWhatItTakesWhileItAsks) {
+  struct Seen : sim::acad::InputSource {
+    std::vector<sim::acad::PromptInfo> infos;
+    std::vector<std::wstring> answers{L"a b", L"c", L"L", L"1", L"d"};
+    std::optional<std::wstring> nextLine(const std::wstring&) override {
+      infos.push_back(sim::acad::currentPrompt());
+      if (infos.size() > answers.size()) return std::nullopt;
+      return answers[infos.size() - 1];
+    }
+  } seen;
+  sim::acad::setInputSource(&seen);
+  ACHAR text[32];
+  int n = 0;
+  acedGetString(1, L"\nText: ", text, 32);
+  acedGetString(0, L"\nWord: ", text, 32);
+  acedInitGet(0, L"Left Right _ L R");
+  acedGetKword(L"\nSide [Left/Right]: ", text, 32);
+  acedGetInt(L"\nNumber: ", &n);
+  sim::acad::askLine(L"\nLine: ");
+  using K = sim::acad::PromptKind;
+  ASSERT_EQ(seen.infos.size(), 5u);
+  const K kinds[] = {K::kText, K::kWord, K::kKeyword, K::kNumber, K::kLine};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(seen.infos[i].kind, kinds[i]) << i;
+  EXPECT_EQ(seen.infos[2].keywords, L"Left Right _ L R");
+  EXPECT_TRUE(seen.infos[3].keywords.empty());
+  EXPECT_EQ(sim::acad::currentPrompt().kind, K::kLine);
+  sim::acad::setInputSource(nullptr);
+}

@@ -48,6 +48,15 @@ CB_ACAD_API void setInputSource(InputSource* source);
 // echoed as every prompt is. "" for Enter; nullopt when the input ended or
 // Esc was pressed, and the running command is then cancelled.
 CB_ACAD_API std::optional<std::wstring> askLine(const std::wstring& prompt);
+// What the prompt being asked takes, for a line editor's keys (Space, Tab):
+// set by the acedGet* functions, acedEntSel and acedSSGet while they ask;
+// kLine for askLine and outside any prompt. keywords as acedInitGet gave them.
+enum class PromptKind { kLine, kText, kWord, kKeyword, kNumber, kPoint, kEntity, kSelection };
+struct PromptInfo {
+  PromptKind kind = PromptKind::kLine;
+  std::wstring keywords;
+};
+CB_ACAD_API PromptInfo currentPrompt();
 // A fixed list of lines, for tests.
 class CB_ACAD_API LinesInput : public InputSource {
  public:
