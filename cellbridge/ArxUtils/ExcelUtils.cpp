@@ -359,10 +359,16 @@ CString ExcelUtils::GetSelectionAddress() {
     LPUNKNOWN range = nullptr;
     if (FAILED(selection.m_lpDispatch->QueryInterface(kIID_Range, reinterpret_cast<void**>(&range))) || !range) return;
     range->Release();
-    static const BYTE kParams[] = VTS_VARIANT VTS_VARIANT VTS_I4 VTS_VARIANT VTS_VARIANT;
-    const COleVariant& m = missing();
-    selection.InvokeHelper(dispid::kAddress, DISPATCH_PROPERTYGET, VT_BSTR, &address, kParams, &m, &m, 1L, &m, &m);
+    address = RangeAddress(selection);
   });
+  return address;
+}
+
+CString ExcelUtils::RangeAddress(COleDispatchDriver& range) {
+  static const BYTE kParams[] = VTS_VARIANT VTS_VARIANT VTS_I4 VTS_VARIANT VTS_VARIANT;
+  const COleVariant& m = missing();
+  CString address;
+  range.InvokeHelper(dispid::kAddress, DISPATCH_PROPERTYGET, VT_BSTR, &address, kParams, &m, &m, 1L, &m, &m);
   return address;
 }
 

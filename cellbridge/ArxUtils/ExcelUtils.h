@@ -42,6 +42,9 @@ class ExcelUtils {
   static BOOL ActivateWorksheet(const CString& name);
   // "$B$2" or "$B$2:$D$9" for a selected range; empty for anything else.
   static CString GetSelectionAddress();
+  // A range's Address in A1 style, absolute ($B$3), its other arguments left
+  // out. Dispatch exceptions reach the caller.
+  static CString RangeAddress(COleDispatchDriver& range);
   // Reads the displayed texts of the cells at address, trimmed, row by row.
   static BOOL ReadRange(CStringTable& table, const CString& address);
   // The displayed text of Range(cell) of the worksheet, untrimmed: one Range

@@ -17,7 +17,7 @@ constexpr const wchar_t* kSaveFirst =
 // Members of the spreadsheet program's object model read here.
 namespace dispid {
 constexpr DISPID kFullName = 0x121, kWorksheets = 0x1EE, kCount = 0x76, kItem = 0xAA, kName = 0x6E;
-constexpr DISPID kActiveCell = 0x131, kAddress = 0xEC;
+constexpr DISPID kActiveCell = 0x131;
 }  // namespace dispid
 
 // Property reads, each result cleared first; objects go into a handle at once.
@@ -42,15 +42,6 @@ void getItem(COleDispatchDriver& collection, long index, COleDispatchDriver& int
   const COleVariant at(index);
   collection.InvokeHelper(dispid::kItem, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, kParams, &at);
   into.AttachDispatch(object, TRUE);
-}
-// Range.Address in A1 style ($B$3), its other arguments left out.
-CString addressOf(COleDispatchDriver& range) {
-  static const BYTE kParams[] = VTS_VARIANT VTS_VARIANT VTS_I4 VTS_VARIANT VTS_VARIANT;
-  const COleVariant missing(static_cast<long>(DISP_E_PARAMNOTFOUND), VT_ERROR);
-  CString address;
-  range.InvokeHelper(dispid::kAddress, DISPATCH_PROPERTYGET, VT_BSTR, &address, kParams, &missing, &missing, 1L,
-                     &missing, &missing);
-  return address;
 }
 // The defined name of a range; empty when it has none, which the program
 // answers with a refusal.
@@ -140,7 +131,7 @@ void CPickExcelCellDialog::OnGetActiveCell() {
 
     COleDispatchDriver cell;
     getObject(ExcelUtils::s_application, dispid::kActiveCell, cell);
-    m_cell = m_useCellName ? definedNameOf(cell) : addressOf(cell);
+    m_cell = m_useCellName ? definedNameOf(cell) : ExcelUtils::RangeAddress(cell);
     UpdateData(FALSE);
   } catch (const _com_error&) {
   } catch (CException* e) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr DISPID kActiveCell = 0x131, kAddress = 0xEC;
+constexpr DISPID kActiveCell = 0x131;
 
 // The program's alert boxes and user input are off while the block is
 // written, and its settings come back however the export ends.
@@ -41,12 +41,7 @@ CString activeCellAddress() {
   LPDISPATCH object = nullptr;
   ExcelUtils::s_application.InvokeHelper(kActiveCell, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, nullptr);
   COleDispatchDriver cell(object, TRUE);
-  static const BYTE kParams[] = VTS_VARIANT VTS_VARIANT VTS_I4 VTS_VARIANT VTS_VARIANT;
-  const COleVariant missing(static_cast<long>(DISP_E_PARAMNOTFOUND), VT_ERROR);
-  CString address;
-  cell.InvokeHelper(kAddress, DISPATCH_PROPERTYGET, VT_BSTR, &address, kParams, &missing, &missing, 1L, &missing,
-                    &missing);
-  return address;
+  return ExcelUtils::RangeAddress(cell);
 }
 
 void writeBlock(const CStringArrayEx& chosenNames, const ExportFields& fields) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr DISPID kUsedRange = 0x19C, kAddress = 0xEC;
+constexpr DISPID kUsedRange = 0x19C;
 
 HWND mainWindow() {
   CWnd* frame = acedGetAcadFrame();
@@ -43,12 +43,7 @@ CString usedRangeAddress() {
   LPDISPATCH object = nullptr;
   ExcelUtils::s_worksheet.InvokeHelper(kUsedRange, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, nullptr);
   COleDispatchDriver used(object, TRUE);
-  static const BYTE kParams[] = VTS_VARIANT VTS_VARIANT VTS_I4 VTS_VARIANT VTS_VARIANT;
-  const COleVariant missing(static_cast<long>(DISP_E_PARAMNOTFOUND), VT_ERROR);
-  CString address;
-  used.InvokeHelper(kAddress, DISPATCH_PROPERTYGET, VT_BSTR, &address, kParams, &missing, &missing, 1L, &missing,
-                    &missing);
-  return address;
+  return ExcelUtils::RangeAddress(used);
 }
 
 // The cell of a row at column, empty when the row is too short or the field is off.
