@@ -29,6 +29,7 @@
 #include "workflows/UpdateSequence.h"
 #include "workflows/UpdateState.h"
 #include "workflows/WorkbookUpdate.h"
+#include "excel_watch.h"
 #include "linked_parameter.h"
 
 namespace {
@@ -41,42 +42,16 @@ constexpr DISPID kOpen = 0x2AA, kRange = 0xC5, kText = 0x8A, kQuit = 0x12E;
 const std::wstring kNotice =
     L"Cellbridge will update the parameters from Excel. Please confirm that your Excel files have been saved.";
 
-// Stands between the module and the program: counts each member called, by
-// dispatch id, and wraps every object handed back so that its calls count too.
-class Counting : public sim::com::Dispatch<> {
+// Counts each member called, by dispatch id, on every object the program hands out.
+class Counting : public workflowtest::PassThrough {
  public:
-  Counting(IDispatch* inner, std::map<DISPID, int>& calls) : mInner(inner), mCalls(calls) {}  // takes inner's reference
+  Counting(IDispatch* inner, std::map<DISPID, int>& calls) : PassThrough(inner), mCalls(calls) {}
 
  protected:
-  ~Counting() override { mInner->Release(); }
-
-  HRESULT invoke(DISPID id, WORD flags, std::vector<VARIANT>& args, VARIANT* result) override {
-    ++mCalls[id];
-    std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
-    DISPID named = DISPID_PROPERTYPUT;
-    const bool put = (flags & DISPATCH_PROPERTYPUT) != 0;
-    DISPPARAMS params{reversed.data(), put ? &named : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
-    VARIANT answer;
-    VariantInit(&answer);
-    EXCEPINFO info{};
-    const HRESULT hr = mInner->Invoke(id, IID_NULL, 0, flags, &params, &answer, &info, nullptr);
-    if (hr == DISP_E_EXCEPTION) {
-      sim::com::DispatchError error(info.scode, info.bstrSource ? info.bstrSource : L"",
-                                    info.bstrDescription ? info.bstrDescription : L"");
-      SysFreeString(info.bstrSource);
-      SysFreeString(info.bstrDescription);
-      SysFreeString(info.bstrHelpFile);
-      throw error;
-    }
-    if (FAILED(hr)) return hr;
-    if (answer.vt == VT_DISPATCH && answer.pdispVal) answer.pdispVal = new Counting(answer.pdispVal, mCalls);
-    if (result) *result = answer;
-    else VariantClear(&answer);
-    return S_OK;
-  }
+  void seen(DISPID id, WORD, const std::vector<VARIANT>&) override { ++mCalls[id]; }
+  IDispatch* wrap(IDispatch* inner) override { return new Counting(inner, mCalls); }
 
  private:
-  IDispatch* mInner;
   std::map<DISPID, int>& mCalls;
 };
 

@@ -25,19 +25,21 @@ struct ExcelLog {
   int calls = 0;
 };
 
-class ExcelWatch : public sim::com::Dispatch<> {
+// Stands between the module and the program: passes every call on, and
+// wraps every object handed back the same way (wrap), so that a subclass
+// sees each call (seen) before it is passed on.
+class PassThrough : public sim::com::Dispatch<> {
  public:
-  ExcelWatch(IDispatch* inner, ExcelLog& log) : mInner(inner), mLog(log) {}  // takes inner's reference
+  explicit PassThrough(IDispatch* inner) : mInner(inner) {}  // takes inner's reference
 
  protected:
-  ~ExcelWatch() override { mInner->Release(); }
+  ~PassThrough() override { mInner->Release(); }
+  virtual void seen(DISPID id, WORD flags, const std::vector<VARIANT>& args) = 0;
+  virtual IDispatch* wrap(IDispatch* inner) = 0;
 
   HRESULT invoke(DISPID id, WORD flags, std::vector<VARIANT>& args, VARIANT* result) override {
-    ++mLog.calls;
+    seen(id, flags, args);
     const bool put = (flags & DISPATCH_PROPERTYPUT) != 0;
-    if (put) note(id, args.back());
-    if (id == kAutoFit && (flags & DISPATCH_METHOD)) mLog.events.push_back("AutoFit");
-
     std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS params{reversed.data(), put ? &named : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
@@ -54,11 +56,28 @@ class ExcelWatch : public sim::com::Dispatch<> {
       throw error;
     }
     if (FAILED(hr)) return hr;
-    if (answer.vt == VT_DISPATCH && answer.pdispVal) answer.pdispVal = new ExcelWatch(answer.pdispVal, mLog);
+    if (answer.vt == VT_DISPATCH && answer.pdispVal) answer.pdispVal = wrap(answer.pdispVal);
     if (result) *result = answer;
     else VariantClear(&answer);
     return S_OK;
   }
+
+ private:
+  IDispatch* mInner;
+};
+
+// Logs the settings written, the blocks written into ranges and AutoFit.
+class ExcelWatch : public PassThrough {
+ public:
+  ExcelWatch(IDispatch* inner, ExcelLog& log) : PassThrough(inner), mLog(log) {}
+
+ protected:
+  void seen(DISPID id, WORD flags, const std::vector<VARIANT>& args) override {
+    ++mLog.calls;
+    if ((flags & DISPATCH_PROPERTYPUT) != 0) note(id, args.back());
+    if (id == kAutoFit && (flags & DISPATCH_METHOD)) mLog.events.push_back("AutoFit");
+  }
+  IDispatch* wrap(IDispatch* inner) override { return new ExcelWatch(inner, mLog); }
 
  private:
   static constexpr DISPID kValue = 0x6, kAutoFit = 0xED, kDisplayAlerts = 0x157, kInteractive = 0x169,
@@ -97,7 +116,6 @@ class ExcelWatch : public sim::com::Dispatch<> {
     return grid;
   }
 
-  IDispatch* mInner;
   ExcelLog& mLog;
 };
 
