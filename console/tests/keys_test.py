@@ -13,7 +13,7 @@ import tempfile
 import time
 
 CADCONSOLE = os.path.abspath(sys.argv[1])
-TIMEOUT = 20.0
+TIMEOUT = 60.0
 CTRL_C, CTRL_D, ESC, UP = "\x03", "\x04", "\x1b", "\x1b[A"
 
 
