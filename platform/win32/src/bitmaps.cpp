@@ -24,20 +24,6 @@ constexpr std::uint64_t kMaxPixels = 1u << 26;
 std::mutex gObjectsMutex;
 std::unordered_map<HGDIOBJ, std::unique_ptr<HBITMAP__>> gBitmaps;
 
-struct Bytes {
-  const BYTE* data;
-  size_t size;
-  DWORD dword(size_t at) const {
-    DWORD d;
-    std::memcpy(&d, data + at, sizeof d);
-    return d;
-  }
-  WORD word(size_t at) const {
-    WORD w;
-    std::memcpy(&w, data + at, sizeof w);
-    return w;
-  }
-};
 
 // A bit-fields mask's bits must be contiguous, as BI_BITFIELDS asks.
 bool contiguous(std::uint32_t mask) {
@@ -63,7 +49,7 @@ HBITMAP__* liveBitmap(HGDIOBJ object) {
 }  // namespace
 
 std::optional<HBITMAP__> sim::win32::decodeDib(const BYTE* data, std::size_t size) {
-  const Bytes b{data, size};
+  const ByteReader b{data, size};
   if (b.size < kInfoHeader) return std::nullopt;
   const DWORD headerSize = b.dword(0);
   if (headerSize < kInfoHeader || headerSize > b.size) return std::nullopt;

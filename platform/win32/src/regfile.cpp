@@ -121,20 +121,7 @@ bool bytesToUnits(const BYTE* data, std::size_t size, std::wstring& out) {
 std::vector<BYTE> toUtf16le(const std::wstring& units) {
   std::vector<BYTE> out;
   out.reserve(units.size() * 2);
-  auto put = [&](std::uint32_t u) {
-    out.push_back(static_cast<BYTE>(u & 0xFF));
-    out.push_back(static_cast<BYTE>(u >> 8));
-  };
-  for (wchar_t c : units) {
-    auto cp = static_cast<std::uint32_t>(c);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
-    } else {
-      put(cp);
-    }
-  }
+  for (wchar_t c : units) appendUtf16le(out, static_cast<char32_t>(c));
   return out;
 }
 
@@ -182,10 +169,6 @@ std::string fileText(const BYTE* data, std::size_t size) {
 std::string fileUnits(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
-  auto put = [&](std::uint32_t u) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
-  };
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     std::size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
@@ -197,18 +180,12 @@ std::string fileUnits(std::string_view text) {
       cp = (cp << 6) | (d & 0x3F);
     }
     if (!whole || cp > 0x10FFFF) {  // nothing fileText or a change writes; a replacement rather than nothing
-      put(0xFFFD);
+      appendUtf16le(out, 0xFFFD);
       ++i;
       continue;
     }
     i += n + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
-    } else {
-      put(cp);
-    }
+    appendUtf16le(out, cp);
   }
   return out;
 }

@@ -17,26 +17,10 @@ constexpr size_t kSmallestHeader = 8 + 4 + 4 + 16;
 
 size_t alignDword(size_t offset) { return (offset + 3) & ~size_t{3}; }
 
-struct Reader {
-  const BYTE* data;
-  size_t size;
-
-  bool has(size_t at, size_t count) const { return at <= size && count <= size - at; }
-  WORD word(size_t at) const {
-    WORD w;
-    std::memcpy(&w, data + at, sizeof w);
-    return w;
-  }
-  DWORD dword(size_t at) const {
-    DWORD d;
-    std::memcpy(&d, data + at, sizeof d);
-    return d;
-  }
-};
 
 // UTF-16 code units as wchar_t: surrogate pairs become one character, a lone
 // surrogate stays as it is.
-std::wstring fromUtf16(const Reader& r, size_t at, size_t units) {
+std::wstring fromUtf16(const ByteReader& r, size_t at, size_t units) {
   std::wstring out;
   out.reserve(units);
   for (size_t i = 0; i < units; ++i) {
@@ -57,7 +41,7 @@ std::wstring fromUtf16(const Reader& r, size_t at, size_t units) {
 // A TYPE or NAME field within [at, end): 0xFFFF and an ordinal, or a
 // NUL-terminated UTF-16 string. Returns the offset after it, 0 when it does
 // not fit.
-size_t readNameOrId(const Reader& r, size_t at, size_t end, NameOrId& out) {
+size_t readNameOrId(const ByteReader& r, size_t at, size_t end, NameOrId& out) {
   if (at + 2 > end) return 0;
   if (r.word(at) == kOrdinalMark) {
     if (at + 4 > end) return 0;
@@ -76,7 +60,7 @@ size_t readNameOrId(const Reader& r, size_t at, size_t end, NameOrId& out) {
 
 // An RT_STRING block: 16 counted strings, each a WORD of UTF-16 units and the
 // units, without terminators.
-bool readStringBlock(const Reader& r, size_t at, size_t size, std::vector<std::wstring>& out) {
+bool readStringBlock(const ByteReader& r, size_t at, size_t size, std::vector<std::wstring>& out) {
   const size_t end = at + size;
   out.assign(kStringsPerBlock, std::wstring());
   for (auto& text : out) {
@@ -104,7 +88,7 @@ std::string offsetText(size_t at) { return "at byte " + std::to_string(at); }
 }  // namespace
 
 std::optional<ResourceDirectory> parseResourceFile(const BYTE* data, size_t size, std::string* error) {
-  const Reader r{data, size};
+  const ByteReader r{data, size};
   auto fail = [&](std::string what) -> std::optional<ResourceDirectory> {
     if (error) *error = std::move(what);
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,24 @@
 #include "dlgtemplate.h"  // NameOrId
 
 namespace sim::win32 {
+
+// Little-endian fields of a resource's bytes, read where they lie (unaligned).
+struct ByteReader {
+  const BYTE* data;
+  size_t size;
+
+  bool has(size_t at, size_t count) const { return at <= size && count <= size - at; }
+  WORD word(size_t at) const {
+    WORD w;
+    std::memcpy(&w, data + at, sizeof w);
+    return w;
+  }
+  DWORD dword(size_t at) const {
+    DWORD d;
+    std::memcpy(&d, data + at, sizeof d);
+    return d;
+  }
+};
 
 struct ResourceEntry {
   NameOrId type, name;

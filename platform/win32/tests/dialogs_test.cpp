@@ -11,30 +11,11 @@
 #include <vector>
 
 #include "dialog_resources.h"
+#include "listview_items.h"
 #include "sim/ui.h"
 #include "sim/win32.h"
 
 namespace {
-
-// The fields a call fills in; the rest zero.
-LVCOLUMNW makeColumn(UINT mask, int cx, const wchar_t* text, int chars = 0) {
-  LVCOLUMNW column{};
-  column.mask = mask;
-  column.fmt = LVCFMT_LEFT;
-  column.cx = cx;
-  column.pszText = const_cast<LPWSTR>(text);
-  column.cchTextMax = chars;
-  return column;
-}
-
-LVITEMW makeItem(UINT mask, int item, int subItem, const wchar_t* text) {
-  LVITEMW row{};
-  row.mask = mask;
-  row.iItem = item;
-  row.iSubItem = subItem;
-  row.pszText = const_cast<LPWSTR>(text);
-  return row;
-}
 
 // What the dialog procedure heard: WM_COMMAND (id, code) and WM_NOTIFY (id,
 // code, row); the focus notifications are left out.
