@@ -39,6 +39,15 @@ std::string_view trimRight(std::string_view s) {
 
 bool isBlank(std::string_view s) { return trimLeft(s).empty(); }
 
+// Hex data cut with a backslash goes on in the next line when that is
+// indented and holds something: a blank line (a CR alone too) ends it.
+bool endsInBackslash(std::string_view line) {
+  line = trimRight(line);
+  return !line.empty() && line.back() == '\\';
+}
+
+bool continuesData(std::string_view line) { return !isBlank(line) && isSpace(line.front()); }
+
 bool isHeaderLine(std::string_view line) {
   line = trimRight(line);
   return line == kHeader || line == kHeader4;
@@ -444,7 +453,29 @@ struct Edit {
   std::vector<std::string> lines;
 };
 
+// Lines taken out must not join a line that ends in a backslash (hex data
+// that could not be read) to the indented line after them: that would read
+// both as one value. Such a removal leaves a blank line, which ends the data.
+void keepDataApart(const Text& text, std::vector<Edit>& edits) {
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.span.first < b.span.first; });
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (!edits[i].lines.empty()) continue;
+    // Removals that meet are one.
+    std::size_t end = edits[i].span.first + edits[i].span.count, last = i;
+    while (last + 1 < edits.size() && edits[last + 1].lines.empty() && edits[last + 1].span.first == end) {
+      ++last;
+      end += edits[last].span.count;
+    }
+    const std::size_t first = edits[i].span.first;
+    if (first > 0 && end < text.lines.size() && endsInBackslash(text.lines[first - 1]) &&
+        continuesData(text.lines[end]))
+      edits[last].lines.push_back(newLine(text, ""));
+    i = last;
+  }
+}
+
 void apply(Text& text, std::vector<Edit> edits) {
+  keepDataApart(text, edits);
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.span.first > b.span.first; });
   for (Edit& e : edits) {
     auto at = text.lines.begin() + static_cast<std::ptrdiff_t>(e.span.first);
@@ -639,7 +670,7 @@ Tree parse(const Text& text) {
         const std::size_t kept = trimRight(logical).size();
         if (kept == 0 || logical[kept - 1] != '\\') break;
         // Its next line is indented; a line that is not was never part of it.
-        if (i + count >= lines.size() || trimLeft(lines[i + count]).size() == lines[i + count].size()) {
+        if (i + count >= lines.size() || !continuesData(lines[i + count])) {
           cut = true;
           break;
         }
