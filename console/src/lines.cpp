@@ -2,7 +2,9 @@
 
 #include <editline/readline.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,23 +58,58 @@ bool gSpaceEnds = false;
 PromptHelp* gHelp = nullptr;
 std::string gPrompt;
 std::vector<std::string> gMatches;
+// Ctrl-C's handler writes a byte here, so that a wait for a key that had not
+// begun when the signal came still ends.
+int gWake[2] = {-1, -1};
 
-void onInterrupt(int) { gInterrupted = 1; }
+void onInterrupt(int) {
+  gInterrupted = 1;
+  if (gWake[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(gWake[1], &byte, 1);
+  }
+}
+
+void drainWake() {
+  char bytes[64];
+  if (gWake[0] >= 0)
+    while (::read(gWake[0], bytes, sizeof bytes) > 0) {
+    }
+}
 
 bool readByte(unsigned char& c) {
   for (;;) {
+    if (gInterrupted) {
+      gStop = Stop::kCancel;
+      return false;
+    }
+    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {gWake[0], POLLIN, 0}};
+    if (::poll(ready, gWake[0] >= 0 ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      gStop = Stop::kEnded;
+      return false;
+    }
+    if (!(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;  // woken: the flag is set
     const ssize_t n = ::read(STDIN_FILENO, &c, 1);
     if (n == 1) return true;
-    if (n < 0 && errno == EINTR) {
-      if (gInterrupted) {
-        gStop = Stop::kCancel;
-        return false;
-      }
-      continue;
-    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     gStop = Stop::kEnded;
     return false;
   }
+}
+
+// The editor writes its prompt before it puts the terminal into its own mode,
+// and a key typed in between is taken by the terminal's line discipline:
+// Ctrl-D there is an end of file that reaches the editor as nothing. Keys
+// come through unchanged from before the prompt; the editor sets the terminal
+// back when the line is read, as always.
+void keysFromBeforeThePrompt() {
+  termios mode;
+  if (::tcgetattr(STDIN_FILENO, &mode) != 0 || !(mode.c_lflag & ICANON)) return;
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
 }
 
 // One character for the editor: a code point (the editor takes typed text as
@@ -131,20 +168,27 @@ class EditorReader : public LineReader {
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no restart: Ctrl-C must end the wait for a key
+    if (gWake[0] < 0 && ::pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) gWake[0] = gWake[1] = -1;
     sigaction(SIGINT, &action, &mOldInterrupt);
     stifle_history(kHistoryLines);
     if (!mHistory.empty()) read_history(mHistory.c_str());
   }
   ~EditorReader() override {
     sigaction(SIGINT, &mOldInterrupt, nullptr);
+    for (int& end : gWake) {
+      if (end >= 0) ::close(end);
+      end = -1;
+    }
     gHelp = nullptr;
   }
 
   std::optional<std::string> read(const std::string& prompt) override {
     gInterrupted = 0;
+    drainWake();
     gStop = Stop::kNone;
     gPrompt = prompt;
     gSpaceEnds = mHelp.spaceEnds && mHelp.spaceEnds(prompt);
+    keysFromBeforeThePrompt();
     char* raw = readline(prompt.c_str());
     if (gStop == Stop::kCancel) {
       std::free(raw);
