@@ -41,10 +41,10 @@ std::wstring upper(std::wstring s) {
 }
 
 std::string inQuotes(const std::wstring& s) {
-  std::string quoted(1, '"');
-  quoted += encodeText(s);
-  quoted += '"';
-  return quoted;
+  std::string out(1, '"');
+  out += encodeText(s);
+  out += '"';
+  return out;
 }
 
 // An object read from the file, in file order.
@@ -169,7 +169,7 @@ void Reader::readHeader(const Section& s) {
 
 void Reader::readClasses(const Section& s) {
   for (const ObjectTags& g : objectsOf(mFile, s.first, s.last, "CLASSES")) {
-    if (g.type != "CLASS") throw FormatError(g.line(), "CLASS expected, found \"" + std::string(g.type) + "\"");
+    if (g.type != "CLASS") throw FormatError(g.line(), "CLASS expected, found " + quoted(g.type));
     mData->classes.push_back(TagSpan{mStructure.file, g.first, g.last});
   }
 }
@@ -178,7 +178,7 @@ void Reader::readTables(const Section& s) {
   std::vector<ObjectTags> gs = objectsOf(mFile, s.first, s.last, "TABLES");
   for (size_t k = 0; k < gs.size();) {
     ObjectTags head = gs[k];
-    if (head.type != "TABLE") throw FormatError(head.line(), "TABLE expected, found \"" + std::string(head.type) + "\"");
+    if (head.type != "TABLE") throw FormatError(head.line(), "TABLE expected, found " + quoted(head.type));
     std::string name;
     for (const Tag* t = head.first; t != head.last; ++t) {
       if (t->code == 2) {
@@ -236,7 +236,7 @@ void Reader::readBlocks(const Section& s) {
   std::vector<ObjectTags> gs = objectsOf(mFile, s.first, s.last, "BLOCKS");
   for (size_t k = 0; k < gs.size();) {
     const ObjectTags& head = gs[k];
-    if (head.type != "BLOCK") throw FormatError(head.line(), "BLOCK expected, found \"" + std::string(head.type) + "\"");
+    if (head.type != "BLOCK") throw FormatError(head.line(), "BLOCK expected, found " + quoted(head.type));
     BlockRead block;
     block.head = head.head;
     for (const Tag* t = head.first; t != head.last; ++t) {

@@ -45,7 +45,7 @@ void split(FileText& file, size_t& typeLines) {
     } else {
       auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
       if (digits.empty() || ec != std::errc() || stop != digits.data() + digits.size())
-        throw FormatError(codeLineNo, "group code expected, found \"" + std::string(codeLine) + "\"");
+        throw FormatError(codeLineNo, "group code expected, found " + quoted(codeLine));
     }
     if (!nextLine(valueLine)) throw FormatError(codeLineNo, "file ends inside a group");
     // A value kept as read would lose such a carriage return to the line end when written.
@@ -77,8 +77,7 @@ Structure readStructure(std::string text) {
   for (;;) {
     if (t->code == 0 && word(*t) == "EOF") return s;
     if (t->code != 0 || word(*t) != "SECTION")
-      throw FormatError(file.lineOf(*t), "SECTION expected, found \"" +
-                                             std::string(t->code == 0 ? word(*t) : file.value(*t)) + "\"");
+      throw FormatError(file.lineOf(*t), "SECTION expected, found " + quoted(t->code == 0 ? word(*t) : file.value(*t)));
     const Tag& nameTag = t[1];
     if (nameTag.code != 2) throw FormatError(file.lineOf(nameTag), "section name expected");
     // A name is written back as text, which cannot carry a control character as read.

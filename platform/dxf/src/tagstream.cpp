@@ -25,6 +25,15 @@ bool TagReader::readLine(std::string_view& line) {
   return true;
 }
 
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= kShown + 3) return "\"" + std::string(text) + "\"";
+  std::size_t cut = kShown;
+  // Not inside a UTF-8 sequence.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "...\"";
+}
+
 bool TagReader::next(RawTag& tag) {
   std::string_view codeLine, valueLine;
   const int codeLineNo = mLine;
@@ -33,7 +42,7 @@ bool TagReader::next(RawTag& tag) {
   int code = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
   if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
-    throw FormatError(codeLineNo, "group code expected, found \"" + std::string(codeLine) + "\"");
+    throw FormatError(codeLineNo, "group code expected, found " + quoted(codeLine));
   if (!readLine(valueLine)) throw FormatError(codeLineNo, "file ends inside a group");
   tag.code = code;
   tag.value.assign(valueLine);

@@ -51,8 +51,8 @@ int hexDigit(char ch) {
 }
 
 [[noreturn]] void fail(int code, std::string_view value, int line, const char* expected) {
-  throw FormatError(line, std::string(expected) + " expected for group code " + std::to_string(code) + ", found \"" +
-                              std::string(value) + "\"");
+  throw FormatError(line,
+                    std::string(expected) + " expected for group code " + std::to_string(code) + ", found " + quoted(value));
 }
 
 double parseDouble(int code, std::string_view value, int line) {

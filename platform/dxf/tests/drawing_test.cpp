@@ -345,8 +345,13 @@ TEST(BadInput, IsRefusedWholeWithTheLine) {
     int remove;
     const char* text;
     const char* error;
-  } cases[] = {
+  };
+  // A long line is quoted cut short: the message stays one readable line.
+  const std::string longLine(5000, 'x');
+  const std::string longShown = "line 228: number expected for group code 21, found \"" + std::string(60, 'x') + "...\"";
+  const Case cases[] = {
       {"odd line count", 442, 1, nullptr, "line 441: file ends inside a group"},
+      {"a long bad line", 228, 0, longLine.c_str(), longShown.c_str()},
       {"non-numeric code", 229, 0, "abc", "line 229: group code expected, found \"abc\""},
       {"bad number", 228, 0, "2.1.0", "line 228: number expected for group code 21, found \"2.1.0\""},
       {"int16 out of range", 76, 0, "70000", "line 76: value 70000 of group code 70 out of range"},

@@ -20,6 +20,10 @@ class CB_DXF_API FormatError : public std::runtime_error {
   int mLine;
 };
 
+// Text of the file as a refusal shows it: in quotes, and cut short (with
+// "...") when a line is long, so that a message stays one readable line.
+CB_DXF_API std::string quoted(std::string_view text);
+
 // One tag as it stands in the file: the value's text is kept byte for byte
 // (without the line end), so data we do not understand can be written back unchanged.
 struct RawTag {
