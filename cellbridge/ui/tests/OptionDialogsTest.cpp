@@ -248,9 +248,10 @@ TEST_F(OptionDialogs, ImportRefusesMissingOrSharedNameColumnsWhateverIsTicked) {
     shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(boxesBefore));
     EXPECT_EQ(shown, c.boxes);
     for (std::size_t i = boxesBefore; i < ui.boxes().size(); ++i) EXPECT_TRUE(ui.boxes()[i].type & MB_ICONINFORMATION);
-    if (c.result == IDOK)
+    if (c.result == IDOK) {
       EXPECT_EQ((std::vector<int>{dialog.m_nameColumn, dialog.m_expressionColumn, dialog.m_descriptionColumn}),
                 c.columns);
+    }
   }
 }
 

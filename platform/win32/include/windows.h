@@ -1,4 +1,4 @@
-// Win32 base types, the kernel32 module services and user32 (winuser.h), for a
+// Win32 base types, the kernel32 module services, user32 (winuser.h) and gdi32 (wingdi.h), for a
 // wide (UNICODE) build.
 //
 // Sizes follow Windows' LLP64 model where it matters to callers: DWORD, LONG and
@@ -279,6 +279,7 @@ _ACRTIMP void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wch
 #include "winerror.h"
 #include "winreg.h"
 #include "winuser.h"
+#include "wingdi.h"
 
 // ---- resources (libloaderapi.h) --------------------------------------------
 // A module's resources are the compiled resource file (.res) it carries; a

@@ -420,32 +420,9 @@ WINUSERAPI BOOL WINAPI MoveWindow(HWND wnd, int x, int y, int width, int height,
 // with bit fields) by name or id, made a bitmap of the screen's format as
 // Windows makes it: 32 bits a pixel, rows top-down, bmBits NULL. NULL when the
 // module has none (FindResourceW's last errors), or ERROR_INVALID_DATA for
-// bytes that are no such bitmap. DeleteObject frees it.
+// bytes that are no such bitmap. DeleteObject (wingdi.h) frees it.
 WINUSERAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) { return LoadBitmapW(instance, name); }
-// FALSE for a handle that is no live object.
-WINUSERAPI BOOL WINAPI DeleteObject(HGDIOBJ object);
-// A bitmap (gdi32) of the screen's format from its bits: one plane, 32 bits a
-// pixel (blue, green, red, unused), rows top-down; NULL bits leave it black.
-// NULL (ERROR_INVALID_PARAMETER) for a size below 1 or another format.
-WINUSERAPI HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
-typedef struct tagBITMAP {
-  LONG bmType;
-  LONG bmWidth;
-  LONG bmHeight;
-  LONG bmWidthBytes;
-  WORD bmPlanes;
-  WORD bmBitsPixel;
-  LPVOID bmBits;
-} BITMAP, *LPBITMAP;
-// A bitmap fills a BITMAP: the bytes written, the size needed when buffer is
-// NULL, 0 for a smaller buffer or a handle that is no live object.
-WINUSERAPI int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
-inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectW(object, size, buffer); }
-// Copies up to size bytes of the bitmap's pixels, rows top-down, each pixel
-// blue, green, red and a 0 byte; returns the bytes copied (with bits NULL,
-// the bytes there are).
-WINUSERAPI LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 // The string table's entry id: its length when copied (truncated to size - 1),
 // 0 when absent. With size 0, *text receives a read-only pointer into the
 // resource and the length is returned.
