@@ -40,8 +40,9 @@ class CB_MFC_API CToolTipCtrl : public CWnd {
  public:
   // A tooltip window owned by the parent.
   virtual BOOL Create(CWnd* parent, DWORD style = 0);
-  // The tip shown over the window (a control of the parent).
-  BOOL AddTool(CWnd* wnd, LPCTSTR text = nullptr, LPCRECT rectTool = nullptr, UINT_PTR idTool = 0);
+  // The tip shown over the window (a control of the parent); without a text
+  // it is LPSTR_TEXTCALLBACK, as in MFC.
+  BOOL AddTool(CWnd* wnd, LPCTSTR text = LPSTR_TEXTCALLBACK, LPCRECT rectTool = nullptr, UINT_PTR idTool = 0);
   void Activate(BOOL activate);
   // Hands a message of the tool's window on, so the tip sees the mouse.
   void RelayEvent(LPMSG msg);

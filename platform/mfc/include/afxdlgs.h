@@ -5,14 +5,11 @@
 
 #include "afxwin.h"
 
-// MFC derives it from CDialog; the system runs these dialogs itself, with no
-// template of the module's, so a window is all they share here.
-class CB_MFC_API CCommonDialog : public CWnd {
+// The system runs these dialogs itself, with no template of the module's:
+// each overrides DoModal.
+class CB_MFC_API CCommonDialog : public CDialog {
  public:
-  explicit CCommonDialog(CWnd* pParentWnd) : m_pParentWnd(pParentWnd) {}
-
- protected:
-  CWnd* m_pParentWnd;
+  explicit CCommonDialog(CWnd* pParentWnd) : CDialog(static_cast<UINT>(0), pParentWnd) {}
 };
 
 // The system's open or save-as dialog (GetOpenFileNameW, GetSaveFileNameW)
