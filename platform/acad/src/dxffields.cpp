@@ -107,7 +107,7 @@ auto entityFields(auto& entity, auto& linetype, auto& color) {
     if (owner == db->paperSpaceId() || (block && block->isLayout() && owner != db->modelSpaceId()))
       filer->writeInt16(67, 1);
   };
-  auto readLayer = [&entity](const resbuf& rb, AcDbDxfFiler* filer) {
+  auto readLayer = [&](const resbuf& rb, AcDbDxfFiler* filer) {
     if constexpr (!std::is_const_v<std::remove_reference_t<decltype(entity)>>) {  // bound for reading
       const ACHAR* name = rb.resval.rstring ? rb.resval.rstring : L"";
       AcDbDatabase* db = filer->database();

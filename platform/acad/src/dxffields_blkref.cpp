@@ -22,7 +22,7 @@ bool isOne(const double& v) { return v == 1; }
 // out along +Z); columns and rows of a minsert are passed over.
 auto referenceFields(auto& ref, auto& block, auto& blockName, auto& followed, auto& position, auto& scale,
                      auto& rotation, auto& normal, bool withRotation) {
-  auto readBlock = [&block, &blockName](const resbuf& rb, AcDbDxfFiler* filer) {
+  auto readBlock = [&](const resbuf& rb, AcDbDxfFiler* filer) {
     if constexpr (!std::is_const_v<std::remove_reference_t<decltype(block)>>) {  // bound for reading
       const ACHAR* name = rb.resval.rstring ? rb.resval.rstring : L"";
       AcDbDatabase* db = filer->database();
@@ -43,7 +43,7 @@ auto referenceFields(auto& ref, auto& block, auto& blockName, auto& followed, au
       if (auto* rec = AcDbBlockTableRecord::cast(AcDbSystemInternals::impl(db).peek(block))) name = &rec->name();
     filer->writeString(2, name->kwszPtr());
   };
-  auto readRotation = [&rotation](const resbuf& rb, AcDbDxfFiler*) {
+  auto readRotation = [&](const resbuf& rb, AcDbDxfFiler*) {
     if constexpr (!std::is_const_v<std::remove_reference_t<decltype(rotation)>>) rotation = rb.resval.rreal * M_PI / 180.0;
   };
   auto writeRotation = [&rotation, withRotation](AcDbDxfFiler* filer) {
