@@ -24,7 +24,7 @@ class CB_MFC_API CFileDialog : public CCommonDialog {
 
   // IDOK with the chosen file, IDCANCEL when cancelled or refused. The owner
   // is the parent window, or the application's main window.
-  virtual INT_PTR DoModal();
+  INT_PTR DoModal() override;
 
   CString GetPathName() const;  // C:\Data\x.csv
   CString GetFileName() const;  // x.csv
