@@ -15,16 +15,6 @@ typedef struct tagNMHDR {
 } NMHDR, *LPNMHDR;
 
 // ---- list view -----------------------------------------------------------
-#define LVS_ICON 0x0000
-#define LVS_REPORT 0x0001
-#define LVS_SMALLICON 0x0002
-#define LVS_LIST 0x0003
-#define LVS_TYPEMASK 0x0003
-#define LVS_SINGLESEL 0x0004
-#define LVS_SHOWSELALWAYS 0x0008
-#define LVS_SORTASCENDING 0x0010
-#define LVS_SORTDESCENDING 0x0020
-#define LVS_NOSORTHEADER 0x8000
 
 #define LVS_EX_GRIDLINES 0x00000001
 #define LVS_EX_FULLROWSELECT 0x00000020

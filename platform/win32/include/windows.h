@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "winexport.h"
+// The constants resource scripts share with C++ (styles, dialog ids, languages).
+#include "winresrc.h"
 
 #ifndef UNICODE
 #define UNICODE 1
@@ -109,13 +111,6 @@ typedef struct _SECURITY_ATTRIBUTES {
 typedef DWORD LCID;
 #define MAKELANGID(primary, sub) ((WORD)((((WORD)(sub)) << 10) | (WORD)(primary)))
 #define MAKELCID(langId, sortId) ((LCID)((((DWORD)(WORD)(sortId)) << 16) | (DWORD)(WORD)(langId)))
-#define LANG_NEUTRAL 0x00
-#define LANG_ENGLISH 0x09
-#define SUBLANG_NEUTRAL 0x00
-#define SUBLANG_DEFAULT 0x01
-#define SUBLANG_SYS_DEFAULT 0x02
-#define SUBLANG_ENGLISH_US 0x01
-#define SUBLANG_ENGLISH_UK 0x02
 #define SORT_DEFAULT 0x0
 #define LANG_USER_DEFAULT MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)
 #define LANG_SYSTEM_DEFAULT MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT)

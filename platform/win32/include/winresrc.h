@@ -1,8 +1,8 @@
 // The constants a resource script is written with (styles of windows, dialogs
 // and controls, the dialog command ids, languages), for the resource compiler:
 // nothing here but #defines, so its C preprocessor takes this header where
-// windows.h, a C++ header, would not do. Each is spelled exactly as in
-// windows.h, winuser.h and commctrl.h, so a C++ source may include both.
+// windows.h, a C++ header, would not do. windows.h includes it: these are
+// the only definitions of these names.
 #pragma once
 
 // Languages (LANGUAGE statements).
