@@ -5,20 +5,14 @@
 
 #include <algorithm>
 
+#include "entry_list.h"
 #include "window_manager.h"
 
 namespace sim::win32 {
 
 namespace {
 
-struct Entry {
-  std::wstring text;
-  LPARAM data = 0;
-};
-
-struct ComboData : ControlData {
-  std::vector<Entry> entries;
-  int current = CB_ERR;
+struct ComboData : ControlData, EntryList {
   size_t selStart = 0, selEnd = 0;  // in the edit text
   size_t limit = 0x7FFFFFFE;
   bool dropped = false;
@@ -27,23 +21,7 @@ struct ComboData : ControlData {
 
 bool hasEdit(const Window& w) { return (w.style & 0x3) != CBS_DROPDOWNLIST; }
 
-bool valid(const ComboData& c, WPARAM index) { return static_cast<size_t>(index) < c.entries.size(); }
-
-// The search of CB_FINDSTRING and CB_FINDSTRINGEXACT: from the entry after
-// start to the end, then from the first up to start; a start of -1 or past
-// the end searches the whole list from the first.
-int find(const ComboData& c, WPARAM start, LPCWSTR text, bool exact) {
-  if (!text) return CB_ERR;
-  const size_t n = c.entries.size();
-  const auto s = static_cast<int>(start);
-  const size_t first = s < 0 || static_cast<size_t>(s) >= n ? 0 : static_cast<size_t>(s) + 1;
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = (first + k) % n;
-    const std::wstring& entry = c.entries[i].text;
-    if (exact ? equalNoCase(entry, text) : startsWithNoCase(entry, text)) return static_cast<int>(i);
-  }
-  return CB_ERR;
-}
+std::wstring text(LPARAM value) { return value ? reinterpret_cast<LPCWSTR>(value) : L""; }
 
 // Selects an entry (or none, CB_ERR); the text shows it.
 void select(const std::shared_ptr<Window>& w, ComboData& c, int index) {
@@ -63,26 +41,6 @@ void followText(const std::shared_ptr<Window>& w, ComboData& c) {
     }
 }
 
-LRESULT insert(ComboData& c, WPARAM at, LPCWSTR text, bool sorted) {
-  Entry entry{text ? text : L"", 0};
-  size_t index;
-  if (sorted) {
-    // After the entries that compare equal, before the first greater.
-    auto it = std::upper_bound(c.entries.begin(), c.entries.end(), entry.text,
-                               [](const std::wstring& t, const Entry& e) { return compareNoCase(t, e.text) < 0; });
-    index = static_cast<size_t>(it - c.entries.begin());
-  } else if (static_cast<int>(at) == -1) {
-    index = c.entries.size();
-  } else if (static_cast<size_t>(at) <= c.entries.size()) {
-    index = static_cast<size_t>(at);
-  } else {
-    return CB_ERR;
-  }
-  c.entries.insert(c.entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
-  if (c.current != CB_ERR && static_cast<size_t>(c.current) >= index) ++c.current;
-  return static_cast<LRESULT>(index);
-}
-
 void editChanged(HWND combo, const std::shared_ptr<Window>& w, ComboData& c) {
   followText(w, c);
   notifyParent(combo, CBN_EDITUPDATE);
@@ -94,7 +52,7 @@ void typed(HWND combo, const std::shared_ptr<Window>& w, ComboData& c, wchar_t c
     // A drop-down list goes to the next entry that starts with the character.
     if (ch < 0x20) return;
     const wchar_t prefix[2] = {ch, 0};
-    const int found = find(c, static_cast<WPARAM>(c.current), prefix, false);
+    const int found = c.findText(static_cast<WPARAM>(c.current), prefix, false);
     if (found == CB_ERR || found == c.current) return;
     select(w, c, found);
     notifyParent(combo, CBN_SELCHANGE);
@@ -142,20 +100,13 @@ LRESULT CALLBACK comboBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       typed(wnd, w, *c, static_cast<wchar_t>(wParam));
       return 0;
     case CB_ADDSTRING:
-      return insert(*c, static_cast<WPARAM>(-1), reinterpret_cast<LPCWSTR>(lParam), sorted);
+      return c->insert(static_cast<WPARAM>(-1), {text(lParam)}, sorted);
     case CB_INSERTSTRING:
       // Put where asked, sorted list or not.
-      return insert(*c, wParam, reinterpret_cast<LPCWSTR>(lParam), false);
+      return c->insert(wParam, {text(lParam)}, false);
     case CB_DELETESTRING: {
-      if (!valid(*c, wParam)) return CB_ERR;
-      const int index = static_cast<int>(wParam);
-      c->entries.erase(c->entries.begin() + index);
-      if (c->current == index) {
-        c->current = CB_ERR;
-        if (!hasEdit(*w)) w->text.clear();
-      } else if (c->current > index) {
-        --c->current;
-      }
+      if (!c->valid(wParam)) return CB_ERR;
+      if (c->erase(wParam) && !hasEdit(*w)) w->text.clear();
       return static_cast<LRESULT>(c->entries.size());
     }
     case CB_RESETCONTENT:
@@ -168,30 +119,30 @@ LRESULT CALLBACK comboBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return c->current;
     case CB_SETCURSEL:
       // -1 clears the selection, and so does an index past the end; both answer CB_ERR.
-      if (!valid(*c, wParam)) {
+      if (!c->valid(wParam)) {
         select(w, *c, CB_ERR);
         return CB_ERR;
       }
       select(w, *c, static_cast<int>(wParam));
       return static_cast<LRESULT>(wParam);
     case CB_GETLBTEXT:
-      if (!valid(*c, wParam) || !lParam) return CB_ERR;
+      if (!c->valid(wParam) || !lParam) return CB_ERR;
       return copyText(c->entries[wParam].text, c->entries[wParam].text.size() + 1, lParam);
     case CB_GETLBTEXTLEN:
-      return valid(*c, wParam) ? static_cast<LRESULT>(c->entries[wParam].text.size()) : CB_ERR;
+      return c->valid(wParam) ? static_cast<LRESULT>(c->entries[wParam].text.size()) : CB_ERR;
     case CB_FINDSTRING:
-      return find(*c, wParam, reinterpret_cast<LPCWSTR>(lParam), false);
+      return c->findText(wParam, reinterpret_cast<LPCWSTR>(lParam), false);
     case CB_FINDSTRINGEXACT:
-      return find(*c, wParam, reinterpret_cast<LPCWSTR>(lParam), true);
+      return c->findText(wParam, reinterpret_cast<LPCWSTR>(lParam), true);
     case CB_SELECTSTRING: {
-      const int found = find(*c, wParam, reinterpret_cast<LPCWSTR>(lParam), false);
+      const int found = c->findText(wParam, reinterpret_cast<LPCWSTR>(lParam), false);
       if (found != CB_ERR) select(w, *c, found);
       return found;
     }
     case CB_GETITEMDATA:
-      return valid(*c, wParam) ? c->entries[wParam].data : CB_ERR;
+      return c->valid(wParam) ? c->entries[wParam].data : CB_ERR;
     case CB_SETITEMDATA:
-      if (!valid(*c, wParam)) return CB_ERR;
+      if (!c->valid(wParam)) return CB_ERR;
       c->entries[wParam].data = lParam;
       return CB_OKAY;
     case CB_GETEDITSEL:
@@ -224,7 +175,7 @@ LRESULT CALLBACK comboBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return c->dropped ? TRUE : FALSE;
     case kUserChoiceMessage:
       // A person opens the list and picks the entry.
-      if (!valid(*c, wParam)) return CB_ERR;
+      if (!c->valid(wParam)) return CB_ERR;
       SetFocus(wnd);
       select(w, *c, static_cast<int>(wParam));
       notifyParent(wnd, CBN_SELCHANGE);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "entry_list.h"
 #include "sim/ui.h"
 #include "window_manager.h"
 
@@ -17,14 +18,7 @@ namespace {
 // The height of an entry in the dialog's 8-point font, until LB_SETITEMHEIGHT.
 constexpr int kDefaultItemHeight = 16;
 
-struct Entry {
-  std::wstring text;
-  LPARAM data = 0;
-};
-
-struct ListData : ControlData {
-  std::vector<Entry> entries;
-  int current = LB_ERR;
+struct ListData : ControlData, EntryList {
   int top = 0;
   int itemHeight = kDefaultItemHeight;
   HFONT font = nullptr;
@@ -32,31 +26,17 @@ struct ListData : ControlData {
 
 bool hasStrings(const Window& w) { return !(w.style & LBS_OWNERDRAWFIXED) || (w.style & LBS_HASSTRINGS); }
 
-bool valid(const ListData& l, WPARAM index) { return static_cast<size_t>(index) < l.entries.size(); }
-
 int visibleCount(HWND wnd, const ListData& l) {
   RECT r{};
   GetClientRect(wnd, &r);
   return std::max(1, static_cast<int>((r.bottom - r.top) / l.itemHeight));
 }
 
-// The search of LB_FINDSTRING and LB_FINDSTRINGEXACT, as the combo box's: from
-// the entry after start to the end, then from the first up to start. Without
-// strings an entry matches by its item data.
+// The search of LB_FINDSTRING and LB_FINDSTRINGEXACT. Without strings an
+// entry matches by its item data.
 int find(const Window& w, const ListData& l, WPARAM start, LPARAM what, bool exact) {
-  const size_t n = l.entries.size();
-  const auto s = static_cast<int>(start);
-  const size_t first = s < 0 || static_cast<size_t>(s) >= n ? 0 : static_cast<size_t>(s) + 1;
-  const bool strings = hasStrings(w);
-  const auto* text = reinterpret_cast<LPCWSTR>(what);
-  if (strings && !text) return LB_ERR;
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = (first + k) % n;
-    const Entry& e = l.entries[i];
-    if (strings ? (exact ? equalNoCase(e.text, text) : startsWithNoCase(e.text, text)) : e.data == what)
-      return static_cast<int>(i);
-  }
-  return LB_ERR;
+  if (hasStrings(w)) return l.findText(start, reinterpret_cast<LPCWSTR>(what), exact);
+  return l.find(start, [what](const ListEntry& e) { return e.data == what; });
 }
 
 // Scrolls as little as shows the entry whole.
@@ -75,28 +55,14 @@ void setTop(HWND wnd, ListData& l, int index) {
   l.top = std::clamp(index, 0, last);
 }
 
+// A list without strings keeps the value as the entry's item data, unsorted.
 LRESULT insert(const Window& w, ListData& l, WPARAM at, LPARAM value, bool sorted) {
-  Entry entry;
+  ListEntry entry;
   if (hasStrings(w))
     entry.text = value ? reinterpret_cast<LPCWSTR>(value) : L"";
   else
     entry.data = value;
-  size_t index;
-  if (sorted && hasStrings(w)) {
-    // After the entries that compare equal, before the first greater.
-    auto it = std::upper_bound(l.entries.begin(), l.entries.end(), entry.text,
-                               [](const std::wstring& t, const Entry& e) { return compareNoCase(t, e.text) < 0; });
-    index = static_cast<size_t>(it - l.entries.begin());
-  } else if (static_cast<int>(at) == -1) {
-    index = l.entries.size();
-  } else if (static_cast<size_t>(at) <= l.entries.size()) {
-    index = static_cast<size_t>(at);
-  } else {
-    return LB_ERR;
-  }
-  l.entries.insert(l.entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
-  if (l.current != LB_ERR && static_cast<size_t>(l.current) >= index) ++l.current;
-  return static_cast<LRESULT>(index);
+  return l.insert(at, std::move(entry), sorted && hasStrings(w));
 }
 
 // The user's choice of an entry: selected, in view, and told to the parent.
@@ -129,13 +95,8 @@ LRESULT CALLBACK listBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // Put where asked, sorted list or not.
       return insert(*w, *l, wParam, lParam, false);
     case LB_DELETESTRING: {
-      if (!valid(*l, wParam)) return LB_ERR;
-      const int index = static_cast<int>(wParam);
-      l->entries.erase(l->entries.begin() + index);
-      if (l->current == index)
-        l->current = LB_ERR;
-      else if (l->current > index)
-        --l->current;
+      if (!l->valid(wParam)) return LB_ERR;
+      l->erase(wParam);
       setTop(wnd, *l, l->top);
       return static_cast<LRESULT>(l->entries.size());
     }
@@ -150,7 +111,7 @@ LRESULT CALLBACK listBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return l->current;
     case LB_SETCURSEL:
       // -1 clears the selection, and so does an index past the end; both answer LB_ERR.
-      if (!valid(*l, wParam)) {
+      if (!l->valid(wParam)) {
         l->current = LB_ERR;
         return LB_ERR;
       }
@@ -158,11 +119,11 @@ LRESULT CALLBACK listBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       showEntry(wnd, *l, l->current);
       return static_cast<LRESULT>(wParam);
     case LB_GETSEL:
-      if (!valid(*l, wParam)) return LB_ERR;
+      if (!l->valid(wParam)) return LB_ERR;
       return static_cast<int>(wParam) == l->current ? 1 : 0;
     case LB_GETTEXT: {
-      if (!valid(*l, wParam) || !lParam) return LB_ERR;
-      const Entry& e = l->entries[wParam];
+      if (!l->valid(wParam) || !lParam) return LB_ERR;
+      const ListEntry& e = l->entries[wParam];
       if (!hasStrings(*w)) {
         // The item data is the entry.
         *reinterpret_cast<LPARAM*>(lParam) = e.data;
@@ -171,7 +132,7 @@ LRESULT CALLBACK listBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return copyText(e.text, e.text.size() + 1, lParam);
     }
     case LB_GETTEXTLEN:
-      if (!valid(*l, wParam)) return LB_ERR;
+      if (!l->valid(wParam)) return LB_ERR;
       return hasStrings(*w) ? static_cast<LRESULT>(l->entries[wParam].text.size()) : sizeof(LPARAM);
     case LB_FINDSTRING:
       return find(*w, *l, wParam, lParam, false);
@@ -186,15 +147,15 @@ LRESULT CALLBACK listBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return found;
     }
     case LB_GETITEMDATA:
-      return valid(*l, wParam) ? l->entries[wParam].data : LB_ERR;
+      return l->valid(wParam) ? l->entries[wParam].data : LB_ERR;
     case LB_SETITEMDATA:
-      if (!valid(*l, wParam)) return LB_ERR;
+      if (!l->valid(wParam)) return LB_ERR;
       l->entries[wParam].data = lParam;
       return LB_OKAY;
     case LB_GETTOPINDEX:
       return l->top;
     case LB_SETTOPINDEX:
-      if (!valid(*l, wParam) && !(wParam == 0 && l->entries.empty())) return LB_ERR;
+      if (!l->valid(wParam) && !(wParam == 0 && l->entries.empty())) return LB_ERR;
       setTop(wnd, *l, static_cast<int>(wParam));
       return LB_OKAY;
     case LB_GETITEMHEIGHT:
@@ -206,7 +167,7 @@ LRESULT CALLBACK listBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return LB_OKAY;
     }
     case LB_GETITEMRECT: {
-      if (!valid(*l, wParam) || !lParam) return LB_ERR;
+      if (!l->valid(wParam) || !lParam) return LB_ERR;
       RECT client{};
       GetClientRect(wnd, &client);
       auto* r = reinterpret_cast<RECT*>(lParam);
@@ -267,7 +228,7 @@ LRESULT CALLBACK listBoxProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case kUserChoiceMessage:
       // A person scrolls to the entry and clicks it.
-      if (!valid(*l, wParam)) return LB_ERR;
+      if (!l->valid(wParam)) return LB_ERR;
       SetFocus(wnd);
       choose(wnd, *w, *l, static_cast<int>(wParam));
       return static_cast<LRESULT>(wParam);
