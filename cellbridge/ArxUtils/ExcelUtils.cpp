@@ -4,18 +4,11 @@
 
 #include <cwctype>
 
+#include "ArxUtils/ExcelDispatch.h"
+
 namespace {
 
-// Dispatch ids of the members called, by object.
-namespace dispid {
-constexpr DISPID kVisible = 0x22E, kVersion = 0x188, kHwnd = 0x79E, kWorkbooks = 0x23C, kActiveWorkbook = 0x134,
-                 kSelection = 0x93, kDisplayAlerts = 0x157, kEditDirectlyInCell = 0x3A1, kInteractive = 0x169,
-                 kQuit = 0x12E;
-constexpr DISPID kCount = 0x76, kItem = 0xAA, kOpen = 0x2AA, kAdd = 0xB5;
-constexpr DISPID kFullName = 0x121, kName = 0x6E, kActiveSheet = 0x133, kWorksheets = 0x1EE;
-constexpr DISPID kActivate = 0x130, kRange = 0xC5, kCells = 0xEE, kUsedRange = 0x19C;
-constexpr DISPID kAddress = 0xEC, kText = 0x8A, kResize = 0x100, kValue = 0x6, kColumns = 0xF1, kAutoFit = 0xED;
-}  // namespace dispid
+using namespace ExcelDispatch;
 
 // Excel's Range interface: what a selection must offer to have an address.
 const IID kIID_Range = {0x00020846, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -41,39 +34,6 @@ bool guarded(Body body) {
   }
 }
 
-// Property reads and writes, the result place cleared first.
-void getObject(COleDispatchDriver& from, DISPID id, COleDispatchDriver& into) {
-  LPDISPATCH object = nullptr;
-  from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, nullptr);
-  into.AttachDispatch(object, TRUE);
-}
-long getLong(COleDispatchDriver& from, DISPID id) {
-  long value = 0;
-  from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_I4, &value, nullptr);
-  return value;
-}
-BOOL getBool(COleDispatchDriver& from, DISPID id) {
-  BOOL value = FALSE;
-  from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BOOL, &value, nullptr);
-  return value;
-}
-CString getString(COleDispatchDriver& from, DISPID id) {
-  CString value;
-  from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &value, nullptr);
-  return value;
-}
-void putBool(COleDispatchDriver& on, DISPID id, BOOL value) {
-  static const BYTE kParams[] = VTS_BOOL;
-  on.InvokeHelper(id, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, kParams, value);
-}
-// An indexed Item of a collection: index counts from 1.
-void getItem(COleDispatchDriver& collection, long index, COleDispatchDriver& into) {
-  static const BYTE kParams[] = VTS_VARIANT;
-  LPDISPATCH object = nullptr;
-  const COleVariant at(index);
-  collection.InvokeHelper(dispid::kItem, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, kParams, &at);
-  into.AttachDispatch(object, TRUE);
-}
 // An object handed back in a VARIANT, taken over by a handle.
 void attachFromVariant(VARIANT& v, COleDispatchDriver& into) {
   LPDISPATCH object = nullptr;

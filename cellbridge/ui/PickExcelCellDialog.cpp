@@ -5,6 +5,7 @@
 #include <rxmfcapi.h>
 #include <shlwapi.h>
 
+#include "ArxUtils/ExcelDispatch.h"
 #include "ArxUtils/ExcelUtils.h"
 
 namespace {
@@ -14,35 +15,8 @@ constexpr const wchar_t* kSaveFirst =
     L"Current drawing must be saved before attaching a file with a relative path. The file will be assigned a Full "
     L"path.";
 
-// Members of the spreadsheet program's object model read here.
-namespace dispid {
-constexpr DISPID kFullName = 0x121, kWorksheets = 0x1EE, kCount = 0x76, kItem = 0xAA, kName = 0x6E;
-constexpr DISPID kActiveCell = 0x131;
-}  // namespace dispid
+using namespace ExcelDispatch;
 
-// Property reads, each result cleared first; objects go into a handle at once.
-void getObject(COleDispatchDriver& from, DISPID id, COleDispatchDriver& into) {
-  LPDISPATCH object = nullptr;
-  from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, nullptr);
-  into.AttachDispatch(object, TRUE);
-}
-CString getString(COleDispatchDriver& from, DISPID id) {
-  CString value;
-  from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_BSTR, &value, nullptr);
-  return value;
-}
-long getLong(COleDispatchDriver& from, DISPID id) {
-  long value = 0;
-  from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_I4, &value, nullptr);
-  return value;
-}
-void getItem(COleDispatchDriver& collection, long index, COleDispatchDriver& into) {
-  static const BYTE kParams[] = VTS_VARIANT;
-  LPDISPATCH object = nullptr;
-  const COleVariant at(index);
-  collection.InvokeHelper(dispid::kItem, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, kParams, &at);
-  into.AttachDispatch(object, TRUE);
-}
 // The defined name of a range; empty when it has none, which the program
 // answers with a refusal.
 CString definedNameOf(COleDispatchDriver& range) {

@@ -3,14 +3,13 @@
 #include <comdef.h>
 #include <rxmfcapi.h>
 
+#include "ArxUtils/ExcelDispatch.h"
 #include "ArxUtils/ExcelUtils.h"
 #include "app/Product.h"
 #include "dbobjptr.h"
 #include "params/ADNAssocSampleUtils.h"
 
 namespace {
-
-constexpr DISPID kActiveCell = 0x131;
 
 // The program's alert boxes and user input are off while the block is
 // written, and its settings come back however the export ends.
@@ -38,9 +37,8 @@ class QuietExcel {
 
 // The absolute A1 address of the program's active cell ($B$3); empty without one.
 CString activeCellAddress() {
-  LPDISPATCH object = nullptr;
-  ExcelUtils::s_application.InvokeHelper(kActiveCell, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, nullptr);
-  COleDispatchDriver cell(object, TRUE);
+  COleDispatchDriver cell;
+  ExcelDispatch::getObject(ExcelUtils::s_application, ExcelDispatch::dispid::kActiveCell, cell);
   return ExcelUtils::RangeAddress(cell);
 }
 

@@ -4,14 +4,13 @@
 #include <comdef.h>
 #include <rxmfcapi.h>
 
+#include "ArxUtils/ExcelDispatch.h"
 #include "ArxUtils/ExcelUtils.h"
 #include "app/Product.h"
 #include "params/ADNAssocSampleUtils.h"
 #include "ui/ImportParametersDialog.h"
 
 namespace {
-
-constexpr DISPID kUsedRange = 0x19C;
 
 HWND mainWindow() {
   CWnd* frame = acedGetAcadFrame();
@@ -40,9 +39,8 @@ bool isOneCell(const CString& address) {
 
 // The absolute A1 address of the worksheet's used range.
 CString usedRangeAddress() {
-  LPDISPATCH object = nullptr;
-  ExcelUtils::s_worksheet.InvokeHelper(kUsedRange, DISPATCH_PROPERTYGET, VT_DISPATCH, &object, nullptr);
-  COleDispatchDriver used(object, TRUE);
+  COleDispatchDriver used;
+  ExcelDispatch::getObject(ExcelUtils::s_worksheet, ExcelDispatch::dispid::kUsedRange, used);
   return ExcelUtils::RangeAddress(used);
 }
 
