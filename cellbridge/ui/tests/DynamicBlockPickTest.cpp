@@ -64,14 +64,7 @@ struct DynamicBlockPick : ManagerTest {
   ManagerView pick(std::vector<std::wstring> typedLines, std::vector<std::wstring> lines) {
     type(std::move(typedLines));
     ManagerView view;
-    for (const std::wstring& line : lines) ui.pushDialogLine(line);
-    CAcModuleResourceOverride resources;
-    CParametersManagerDialog dialog(acedGetAcadFrame());
-    ui.onInput = [&](HWND shown) {
-      if (shown == dialog.GetSafeHwnd()) {
-        view = viewOf(dialog);
-        return;
-      }
+    runManager(lines, &view, [&](HWND shown) {
       auto* chooser = dynamic_cast<CDynaBlockParameterDialog*>(CWnd::FromHandlePermanent(shown));
       if (!chooser) return;
       ChooserView seen;
@@ -91,9 +84,7 @@ struct DynamicBlockPick : ManagerTest {
       }
       if (choosers.empty() || choosers.back().handle != seen.handle || choosers.back().selected != seen.selected)
         choosers.push_back(seen);
-    };
-    dialog.DoModal();
-    ui.onInput = nullptr;
+    });
     return view;
   }
 

@@ -38,15 +38,8 @@ struct ExcelPick : ManagerTest {
 
   // Runs the Manager and its picker; what the picker showed as it waited for each line is in pickers.
   ManagerView run(const std::vector<std::wstring>& lines) {
-    for (const std::wstring& line : lines) ui.pushDialogLine(line);
     ManagerView view;
-    CAcModuleResourceOverride resources;
-    CParametersManagerDialog dialog(acedGetAcadFrame());
-    ui.onInput = [&](HWND shown) {
-      if (shown == dialog.GetSafeHwnd()) {
-        view = viewOf(dialog);
-        return;
-      }
+    runManager(lines, &view, [&](HWND shown) {
       auto* picker = dynamic_cast<CPickExcelCellDialog*>(CWnd::FromHandlePermanent(shown));
       if (!picker) return;
       PickerView seen;
@@ -65,9 +58,7 @@ struct ExcelPick : ManagerTest {
         seen.worksheets.push_back(text(field));
       }
       pickers.push_back(seen);
-    };
-    dialog.DoModal();
-    ui.onInput = nullptr;
+    });
     return view;
   }
 };

@@ -32,6 +32,7 @@
 #include "sim/ui.h"
 #include "sim/win32.h"
 #include "ui/ParametersManagerDialog.h"
+#include "ui/tests/host_window.h"
 #include "workflows/tests/linked_parameter.h"
 
 namespace uitest {
@@ -126,12 +127,7 @@ struct ManagerTest : ::testing::Test {
 
   void SetUp() override {
     attachModuleResources();
-    sim::acad::resetHost();
-    sim::ui::setDriver(&ui);
-    frame.Attach(sim::win32::createWindow());
-    sim::acad::setAcadFrame(&frame);
-    ExcelUtils::ReleaseExcel();
-    sim::excel::reset();
+    uitest::openHost(ui, frame);
     excelObjectsAtStart = sim::excel::liveObjects();
     fs::create_directories(root.path / "plans");
     sim::win32::mapDrive(L'C', root.path.string());
@@ -150,10 +146,7 @@ struct ManagerTest : ::testing::Test {
     EXPECT_EQ(ui.pendingFiles(), 0u) << "every file dialog was shown";
     EXPECT_TRUE(ui.dialogErrors().empty()) << (ui.dialogErrors().empty() ? "" : utf8(ui.dialogErrors()[0]));
     sim::excel::reset();
-    sim::acad::setAcadFrame(nullptr);
-    DestroyWindow(frame.Detach());
-    sim::ui::setDriver(nullptr);
-    sim::acad::resetHost();
+    uitest::closeHost(frame);
     sim::win32::unmapDrive(L'C');
   }
 
@@ -165,13 +158,19 @@ struct ManagerTest : ::testing::Test {
 
   // Runs the Manager over the main window with the module's resources
   // current, acting the dialog lines; view receives what it showed when they
-  // ran out. Its result (IDCANCEL when the lines ran out).
-  INT_PTR runManager(const std::vector<std::wstring>& lines, ManagerView* view = nullptr) {
+  // ran out, and other is given each dialog the Manager opened as it waits
+  // for a line. Its result (IDCANCEL when the lines ran out).
+  INT_PTR runManager(const std::vector<std::wstring>& lines, ManagerView* view = nullptr,
+                     const std::function<void(HWND)>& other = nullptr) {
     for (const std::wstring& line : lines) ui.pushDialogLine(line);
     CAcModuleResourceOverride resources;
     CParametersManagerDialog dialog(acedGetAcadFrame());
     ui.onInput = [&](HWND shown) {
-      if (view && shown == dialog.GetSafeHwnd()) *view = viewOf(dialog);
+      if (shown != dialog.GetSafeHwnd()) {
+        if (other) other(shown);
+      } else if (view) {
+        *view = viewOf(dialog);
+      }
     };
     const INT_PTR result = dialog.DoModal();
     ui.onInput = nullptr;

@@ -38,12 +38,7 @@ struct ParameterCommands : ::testing::Test {
 
   void SetUp() override {
     uitest::attachModuleResources();
-    sim::acad::resetHost();
-    sim::ui::setDriver(&ui);
-    frame.Attach(sim::win32::createWindow());
-    sim::acad::setAcadFrame(&frame);
-    ExcelUtils::ReleaseExcel();
-    sim::excel::reset();
+    uitest::openHost(ui, frame);
     sim::acad::createDocument(std::make_unique<AcDbDatabase>(), sim::acad::nextDrawingName());
     db = acdbHostApplicationServices()->workingDatabase();
     sim::acad::clearCommandLineText();
@@ -57,10 +52,7 @@ struct ParameterCommands : ::testing::Test {
     EXPECT_FALSE(ExcelUtils::s_application.m_lpDispatch) << "the connection is let go of";
     sim::com::revokeActiveObject(workflowtest::excelClass());
     sim::excel::reset();
-    sim::acad::setAcadFrame(nullptr);
-    DestroyWindow(frame.Detach());
-    sim::ui::setDriver(nullptr);
-    sim::acad::resetHost();
+    uitest::closeHost(frame);
   }
 
   void lines(std::initializer_list<const wchar_t*> dialogLines) {

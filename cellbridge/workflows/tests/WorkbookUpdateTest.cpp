@@ -26,6 +26,7 @@
 #include "sim/host.h"
 #include "sim/ui.h"
 #include "sim/win32.h"
+#include "ui/tests/host_window.h"
 #include "workflows/UpdateSequence.h"
 #include "workflows/UpdateState.h"
 #include "workflows/WorkbookUpdate.h"
@@ -84,12 +85,7 @@ struct WorkbookUpdate : ::testing::Test {
   int created = 0;  // instances the module created through the counting class
 
   void SetUp() override {
-    sim::acad::resetHost();
-    sim::ui::setDriver(&ui);
-    frame.Attach(sim::win32::createWindow());
-    sim::acad::setAcadFrame(&frame);
-    ExcelUtils::ReleaseExcel();
-    sim::excel::reset();
+    uitest::openHost(ui, frame);
     char pattern[] = "/tmp/cb-wbupdate-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
@@ -112,10 +108,7 @@ struct WorkbookUpdate : ::testing::Test {
     EXPECT_TRUE(sim::excel::instances().empty()) << "the update's own instance has ended";
     EXPECT_EQ(sim::excel::liveObjects(), objectsAtStart) << "every automation object released";
     sim::excel::reset();
-    sim::acad::setAcadFrame(nullptr);
-    DestroyWindow(frame.Detach());
-    sim::ui::setDriver(nullptr);
-    sim::acad::resetHost();
+    uitest::closeHost(frame);
     sim::win32::unmapDrive(L'C');
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(root);

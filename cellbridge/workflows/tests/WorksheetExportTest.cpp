@@ -14,6 +14,7 @@
 #include "sim/host.h"
 #include "sim/ui.h"
 #include "sim/win32.h"
+#include "ui/tests/host_window.h"
 #include "workflows/WorksheetExport.h"
 #include "excel_watch.h"
 #include "linked_parameter.h"
@@ -48,12 +49,7 @@ struct WorksheetExport : ::testing::Test {
   long objectsAtStart = 0;
 
   void SetUp() override {
-    sim::acad::resetHost();
-    sim::ui::setDriver(&ui);
-    frame.Attach(sim::win32::createWindow());
-    sim::acad::setAcadFrame(&frame);
-    ExcelUtils::ReleaseExcel();
-    sim::excel::reset();
+    uitest::openHost(ui, frame);
     sim::acad::createDocument(std::make_unique<AcDbDatabase>(), sim::acad::nextDrawingName());
     sim::acad::clearCommandLineText();
     objectsAtStart = sim::excel::liveObjects();
@@ -65,10 +61,7 @@ struct WorksheetExport : ::testing::Test {
     sim::com::revokeActiveObject(workflowtest::excelClass());  // a watch put in place of the running program
     sim::excel::reset();
     EXPECT_EQ(sim::excel::liveObjects(), objectsAtStart) << "every automation object released";
-    sim::acad::setAcadFrame(nullptr);
-    DestroyWindow(frame.Detach());
-    sim::ui::setDriver(nullptr);
-    sim::acad::resetHost();
+    uitest::closeHost(frame);
   }
 
   // The user's program with a new workbook, the cell selected, watched.

@@ -17,6 +17,7 @@
 #include "sim/statusbar.h"
 #include "sim/ui.h"
 #include "sim/win32.h"
+#include "ui/tests/host_window.h"
 #include "workflows/WorksheetExport.h"
 #include "workflows/WorksheetImport.h"
 #include "excel_watch.h"
@@ -50,12 +51,7 @@ struct WorksheetImport : ::testing::Test {
   long objectsAtStart = 0;
 
   void SetUp() override {
-    sim::acad::resetHost();
-    sim::ui::setDriver(&ui);
-    frame.Attach(sim::win32::createWindow());
-    sim::acad::setAcadFrame(&frame);
-    ExcelUtils::ReleaseExcel();
-    sim::excel::reset();
+    uitest::openHost(ui, frame);
     sim::acad::createDocument(std::make_unique<AcDbDatabase>(), sim::acad::nextDrawingName());
     sim::acad::clearCommandLineText();
     sim::acad::takeProgressCalls();
@@ -67,10 +63,7 @@ struct WorksheetImport : ::testing::Test {
     EXPECT_FALSE(sim::acad::progressMeterShown());
     sim::excel::reset();
     EXPECT_EQ(sim::excel::liveObjects(), objectsAtStart) << "every automation object released";
-    sim::acad::setAcadFrame(nullptr);
-    DestroyWindow(frame.Detach());
-    sim::ui::setDriver(nullptr);
-    sim::acad::resetHost();
+    uitest::closeHost(frame);
   }
 
   // The user's program with a new workbook holding the cells, the range selected.
